@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary folder that test cases fill with real files and folders.
+class TestFolder : public QTemporaryDir
+{
+public:
+    // Absolute path of `relative` inside the folder.
+    QString file(const QString &relative) const;
+    // Absolute path of a sub-folder, with a trailing "/".
+    QString folder(const QString &relative) const;
+
+    // Creates the file (and its folders) with `bytes`; sets its last-write time when `modified`
+    // is valid. Returns the absolute path.
+    QString write(const QString &relative, const QByteArray &bytes,
+                  const QDateTime &modified = QDateTime());
+    // Creates the folder and its parents. Returns its path with a trailing "/".
+    QString makeFolder(const QString &relative);
+};
+
+// The whole content of a file; an empty array when it cannot be read.
+QByteArray readBytes(const QString &path);
+
+// Sets the last-write time of an existing file or folder.
+bool setModified(const QString &path, const QDateTime &when);
+
+// Bytes of `lines` as a UTF-16LE data file: optional FF FE mark, each line followed by CR LF.
+QByteArray utf16File(const QStringList &lines, bool withMark = true);
+
+// Runs `program` with `arguments` as the unprivileged user nobody (uid 65534) and returns its
+// exit code, so that tests of unreadable folders and read-only targets also hold under root.
+int runAsNobody(const QString &program, const QStringList &arguments);
