@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 // A data file that cannot be read or written. Nothing on the way catches it: it reaches the

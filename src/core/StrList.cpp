@@ -4,11 +4,11 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Reading in slices keeps the peak memory of a large load close to the size of the lines alone.
 constexpr qint64 kReadChunk = 4 * 1024 * 1024;
@@ -261,9 +261,9 @@ void TStrList::sortByKeys()
     // keep their order, so duplicates stay in file order.
     const bool byToken = CustomSortProc == &TokenSortCompare;
     if (CustomSortProc && !byToken) {
-        std::stable_sort(m_lines.begin(), m_lines.end(), [this](const QString &a, const QString &b) {
-            return CompareStrings(a, b) < 0;
-        });
+        std::stable_sort(
+            m_lines.begin(), m_lines.end(),
+            [this](const QString &a, const QString &b) { return CompareStrings(a, b) < 0; });
         return;
     }
     struct Keyed {
