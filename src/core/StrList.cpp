@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSysInfo>
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -13,39 +17,110 @@ namespace
 // Reading in slices keeps the peak memory of a large load close to the size of the lines alone.
 constexpr qint64 kReadChunk = 4 * 1024 * 1024;
 
-bool hasByteOrderMark(QByteArrayView bytes)
+// Turns the bytes of a UTF-16LE file, handed over in slices of any size, into lines: a leading
+// FF FE mark is skipped, each CR, LF and CR LF ends a line, text after the last line end is a
+// last line, and an odd last byte is dropped. Buffers are reused from slice to slice, so a large
+// load touches little memory beyond the lines themselves.
+class Utf16LineSplitter
 {
-    return bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE;
-}
+public:
+    explicit Utf16LineSplitter(TStrList &list) : m_list(list) {}
 
-// UTF-16LE code units of `bytes` (an odd last byte is left out).
-QString decodeUtf16(QByteArrayView bytes)
-{
-    const qsizetype units = bytes.size() / 2;
-    QString text(units, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
-    for (qsizetype i = 0; i < units; ++i)
-        out[i] = char16_t(in[2 * i] | (in[2 * i + 1] << 8));
-    return text;
-}
+    void feed(QByteArrayView bytes)
+    {
+        if (!m_markChecked) {
+            const qsizetype take = std::min<qsizetype>(2 - m_head.size(), bytes.size());
+            m_head.append(bytes.first(take));
+            bytes = bytes.sliced(take);
+            if (m_head.size() < 2)
+                return;
+            m_markChecked = true;
+            if (!(uchar(m_head[0]) == 0xFF && uchar(m_head[1]) == 0xFE))
+                appendUnits(m_head);
+        }
+        appendUnits(bytes);
+        split(false);
+    }
+
+    void finish() { split(true); }
+
+private:
+    void appendUnits(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        if (m_hasOddByte) {
+            m_text.push_back(char16_t(uchar(m_oddByte) | (uchar(bytes[0]) << 8)));
+            bytes = bytes.sliced(1);
+            m_hasOddByte = false;
+        }
+        const qsizetype units = bytes.size() / 2;
+        const size_t at = m_text.size();
+        m_text.resize(at + size_t(units));
+        std::memcpy(m_text.data() + at, bytes.data(), size_t(units) * 2);
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
+            for (size_t i = at; i < m_text.size(); ++i)
+                m_text[i] = qFromLittleEndian(m_text[i]);
+        }
+        if (bytes.size() % 2) {
+            m_oddByte = bytes.back();
+            m_hasOddByte = true;
+        }
+    }
+
+    void split(bool final)
+    {
+        const char16_t *text = m_text.data();
+        const size_t n = m_text.size();
+        size_t start = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const char16_t c = text[i];
+            if (c != u'\r' && c != u'\n')
+                continue;
+            // The LF that may pair with a CR at the very end comes with the next slice.
+            if (c == u'\r' && i + 1 == n && !final)
+                break;
+            m_list.Add(
+                QString(reinterpret_cast<const QChar *>(text + start), qsizetype(i - start)));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+        if (final && start < n) {
+            m_list.Add(
+                QString(reinterpret_cast<const QChar *>(text + start), qsizetype(n - start)));
+            start = n;
+        }
+        m_text.erase(m_text.begin(), m_text.begin() + std::ptrdiff_t(start));
+    }
+
+    TStrList &m_list;
+    QByteArray m_head;
+    bool m_markChecked = false;
+    std::vector<char16_t> m_text;
+    char m_oddByte = 0;
+    bool m_hasOddByte = false;
+};
 
 } // namespace
 
 bool TStrList::Find(QStringView s, int &index) const
 {
-    // Lower bound: the first line that does not order before s.
-    int low = 0;
-    int high = Count();
+    const QStringView key = prepareKey(s);
+    index = lowerBound(key, 0, Count());
+    return index < Count() && compareToKey(m_lines[index], key) == 0;
+}
+
+int TStrList::lowerBound(QStringView preparedKey, int low, int high) const
+{
     while (low < high) {
         const int mid = low + (high - low) / 2;
-        if (CompareStrings(m_lines[mid], s) < 0)
+        if (compareToKey(m_lines[mid], preparedKey) < 0)
             low = mid + 1;
         else
             high = mid;
     }
-    index = low;
-    return low < Count() && CompareStrings(m_lines[low], s) == 0;
+    return low;
 }
 
 void TStrList::Assign(const TStrList &source)
@@ -90,34 +165,59 @@ QString TStrList::TokenSortKey() const
     return GetToken(m_tokenNames, TokenSortPos, TokenSplitChar);
 }
 
-int TStrList::CompareStrings(QStringView s1, QStringView s2) const
+QStringView TStrList::lineSortToken(QStringView line) const
 {
-    int result;
-    if (CustomSortProc) {
-        result = CustomSortProc(*this, s1, s2);
-    } else {
-        if (PrefixLen > 0)
-            s1 = s1.left(PrefixLen);
-        result = CompareText(s1, s2, CaseSensitive);
+    QStringView token = TrimBlanks(TokenView(line, TokenSortPos, TokenSplitChar));
+    if (!TokenSortAsInt && PrefixLen > 0)
+        token = token.left(PrefixLen);
+    return token;
+}
+
+QStringView TStrList::searchKeyToken(QStringView key) const
+{
+    // A search key may be a bare value as well as a whole line.
+    if (TokenCount(key, TokenSplitChar) > 1)
+        key = TokenView(key, TokenSortPos, TokenSplitChar);
+    return TrimBlanks(key);
+}
+
+int TStrList::compareSortTokens(QStringView lineToken, QStringView keyToken) const
+{
+    // As integers: non-negative decimals without leading zeros order by length first.
+    if (TokenSortAsInt) {
+        if (lineToken.size() != keyToken.size())
+            return lineToken.size() < keyToken.size() ? -1 : 1;
+        return CompareOrdinal(lineToken, keyToken);
     }
-    return SortOrder == soDescending ? -result : result;
+    return CompareText(lineToken, keyToken, CaseSensitive);
 }
 
 int TStrList::TokenSortCompare(const TStrList &list, QStringView s1, QStringView s2)
 {
-    const QChar sep = list.TokenSplitChar;
-    QStringView t1 = TrimBlanks(TokenView(s1, list.TokenSortPos, sep));
-    // A search key may be a bare value as well as a whole line.
-    QStringView t2 = TokenCount(s2, sep) > 1 ? TokenView(s2, list.TokenSortPos, sep) : s2;
-    t2 = TrimBlanks(t2);
-    if (list.TokenSortAsInt) {
-        if (t1.size() != t2.size())
-            return t1.size() < t2.size() ? -1 : 1;
-        return CompareOrdinal(t1, t2);
-    }
-    if (list.PrefixLen > 0)
-        t1 = t1.left(list.PrefixLen);
-    return CompareText(t1, t2, list.CaseSensitive);
+    return list.compareSortTokens(list.lineSortToken(s1), list.searchKeyToken(s2));
+}
+
+QStringView TStrList::prepareKey(QStringView key) const
+{
+    return CustomSortProc == &TokenSortCompare ? searchKeyToken(key) : key;
+}
+
+int TStrList::compareToKey(QStringView line, QStringView preparedKey) const
+{
+    int result;
+    if (CustomSortProc == &TokenSortCompare)
+        result = compareSortTokens(lineSortToken(line), preparedKey);
+    else if (CustomSortProc)
+        result = CustomSortProc(*this, line, preparedKey);
+    else
+        result =
+            CompareText(PrefixLen > 0 ? line.left(PrefixLen) : line, preparedKey, CaseSensitive);
+    return SortOrder == soDescending ? -result : result;
+}
+
+int TStrList::CompareStrings(QStringView s1, QStringView s2) const
+{
+    return compareToKey(s1, prepareKey(s2));
 }
 
 int TStrList::LengthSortCompare(const TStrList &, QStringView s1, QStringView s2)
@@ -217,18 +317,10 @@ bool TStrList::SeekFirst(QStringView s, int &index, int rangeL, int rangeR) cons
         index = Locate(s, false);
         return index >= 0;
     }
-    int low = std::max(rangeL, 0);
-    int high = (rangeR < 0 || rangeR >= Count()) ? Count() : rangeR + 1;
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (CompareStrings(m_lines[mid], s) < 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    index = low;
     const int last = (rangeR < 0 || rangeR >= Count()) ? Count() - 1 : rangeR;
-    return low <= last && CompareStrings(m_lines[low], s) == 0;
+    const QStringView key = prepareKey(s);
+    index = lowerBound(key, std::max(rangeL, 0), last + 1);
+    return index <= last && compareToKey(m_lines[index], key) == 0;
 }
 
 bool TStrList::SeekPrefix(QStringView s, int &index, int rangeL, int rangeR)
@@ -273,25 +365,21 @@ void TStrList::sortByKeys()
     std::vector<Keyed> keyed;
     keyed.reserve(m_lines.size());
     for (int i = 0; i < Count(); ++i) {
-        QStringView key = m_lines[i];
-        if (byToken)
-            key = TrimBlanks(TokenView(key, TokenSortPos, TokenSplitChar));
-        if (PrefixLen > 0 && !(byToken && TokenSortAsInt))
-            key = key.left(PrefixLen);
-        keyed.push_back({key, i});
+        const QStringView line = m_lines[i];
+        keyed.push_back(
+            {byToken ? lineSortToken(line) : line.left(PrefixLen > 0 ? PrefixLen : line.size()),
+             i});
     }
-    const bool asInt = byToken && TokenSortAsInt;
     const bool descending = SortOrder == soDescending;
-    const bool caseSensitive = CaseSensitive;
-    std::stable_sort(keyed.begin(), keyed.end(), [=](const Keyed &a, const Keyed &b) {
-        int c;
-        if (asInt && a.key.size() != b.key.size())
-            c = a.key.size() < b.key.size() ? -1 : 1;
-        else
-            c = (asInt || caseSensitive) ? CompareOrdinal(a.key, b.key)
-                                         : CompareAsciiFolded(a.key, b.key);
+    auto before = [=, this](const Keyed &a, const Keyed &b) {
+        const int c =
+            byToken ? compareSortTokens(a.key, b.key) : CompareText(a.key, b.key, CaseSensitive);
         return descending ? c > 0 : c < 0;
-    });
+    };
+    // Files the program wrote are already in order; one pass over them is all a load needs.
+    if (std::is_sorted(keyed.begin(), keyed.end(), before))
+        return;
+    std::stable_sort(keyed.begin(), keyed.end(), before);
     QStringList sorted;
     sorted.reserve(m_lines.size());
     for (const Keyed &k : keyed)
@@ -379,77 +467,66 @@ int TStrList::AddTokenValues(const QList<TokenValue> &values)
     return Add(JoinTokenValues(values, TokenSplitChar));
 }
 
+bool TStrList::writeImage(const std::function<bool(QByteArrayView)> &sink) const
+{
+    // One reused slice instead of one image of the whole file: a large save touches little memory.
+    std::vector<char16_t> slice;
+    slice.reserve(size_t(kReadChunk / 2));
+    auto flush = [&]() {
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
+            for (char16_t &c : slice)
+                c = qToLittleEndian(c);
+        }
+        const bool ok = sink(QByteArrayView(reinterpret_cast<const char *>(slice.data()),
+                                            qsizetype(slice.size() * 2)));
+        slice.clear();
+        return ok;
+    };
+    slice.push_back(u'\uFEFF');
+    for (const QString &line : m_lines) {
+        if (slice.size() + size_t(line.size()) + 2 > slice.capacity() && !flush())
+            return false;
+        slice.insert(slice.end(), line.utf16(), line.utf16() + line.size());
+        slice.push_back(u'\r');
+        slice.push_back(u'\n');
+    }
+    return flush();
+}
+
 QByteArray TStrList::FileImage() const
 {
-    qsizetype units = 0;
-    for (const QString &line : m_lines)
-        units += line.size() + 2;
-    QByteArray image(2 + units * 2, Qt::Uninitialized);
-    uchar *out = reinterpret_cast<uchar *>(image.data());
-    *out++ = 0xFF;
-    *out++ = 0xFE;
-    auto put = [&out](char16_t c) {
-        *out++ = uchar(c & 0xFF);
-        *out++ = uchar(c >> 8);
-    };
-    for (const QString &line : m_lines) {
-        for (QChar c : line)
-            put(c.unicode());
-        put(u'\r');
-        put(u'\n');
-    }
+    QByteArray image;
+    writeImage([&image](QByteArrayView bytes) {
+        image.append(bytes);
+        return true;
+    });
     return image;
 }
 
 void TStrList::SaveToFile(const QString &fileName) const
 {
-    QByteArray image = FileImage();
-    if (Encryptor) {
-        QByteArray encrypted;
-        Encryptor(*this, image, encrypted);
-        image = std::move(encrypted);
-    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError::cannotCreate(fileName, file.errorString());
-    if (file.write(image) != image.size() || !file.commit())
-        throw FileError::cannotCreate(fileName, file.errorString());
-}
-
-void TStrList::addTextLines(QStringView text, bool final, QString &pending)
-{
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        if (c == u'\r' && i + 1 == n && !final) {
-            // The LF that may pair with this CR is in the next slice.
-            pending = text.sliced(start).toString();
-            return;
-        }
-        Add(text.sliced(start, i - start).toString());
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n) {
-        if (final)
-            Add(text.sliced(start).toString());
-        else
-            pending = text.sliced(start).toString();
+    bool written;
+    if (Encryptor) {
+        QByteArray encrypted;
+        Encryptor(*this, FileImage(), encrypted);
+        written = file.write(encrypted) == encrypted.size();
     } else {
-        pending.clear();
+        written = writeImage([&file](QByteArrayView bytes) {
+            return file.write(bytes.data(), bytes.size()) == bytes.size();
+        });
     }
+    if (!written || !file.commit())
+        throw FileError::cannotCreate(fileName, file.errorString());
 }
 
 void TStrList::AddUtf16Lines(QByteArrayView bytes)
 {
-    if (hasByteOrderMark(bytes))
-        bytes = bytes.sliced(2);
-    QString pending;
-    addTextLines(decodeUtf16(bytes), true, pending);
+    Utf16LineSplitter splitter(*this);
+    splitter.feed(bytes);
+    splitter.finish();
 }
 
 void TStrList::LoadFromFile(const QString &fileName)
@@ -462,47 +539,22 @@ void TStrList::LoadFromFile(const QString &fileName)
         throw FileError::cannotOpen(fileName, file.errorString());
     if (file.size() == 0)
         return;
+    Utf16LineSplitter splitter(*this);
     if (Decryptor) {
         const QByteArray raw = file.readAll();
         QByteArray plain;
         Decryptor(*this, raw, plain);
-        AddUtf16Lines(plain);
-        m_modified = true;
-        return;
-    }
-    // Slices are decoded one after the other; an odd byte and a CR at a slice's end wait for
-    // the next one.
-    QByteArray carry;
-    QString pending;
-    bool first = true;
-    bool sawBytes = false;
-    while (true) {
-        QByteArray chunk = file.read(kReadChunk);
-        if (file.error() != QFileDevice::NoError) {
+        splitter.feed(plain);
+    } else {
+        QByteArray slice(kReadChunk, Qt::Uninitialized);
+        qint64 got;
+        while ((got = file.read(slice.data(), slice.size())) > 0)
+            splitter.feed(QByteArrayView(slice.constData(), got));
+        if (got < 0) {
             Clear();
             throw FileError::cannotOpen(fileName, file.errorString());
         }
-        const bool final = chunk.isEmpty();
-        if (!final)
-            sawBytes = true;
-        QByteArray bytes = carry.isEmpty() ? std::move(chunk) : carry + chunk;
-        carry.clear();
-        if (first && (bytes.size() >= 2 || final)) {
-            if (hasByteOrderMark(bytes))
-                bytes.remove(0, 2);
-            first = false;
-        } else if (first) {
-            carry = bytes;
-            continue;
-        }
-        if (bytes.size() % 2 && !final)
-            carry = bytes.right(1);
-        QString text = pending + decodeUtf16(bytes);
-        pending.clear();
-        addTextLines(text, final, pending);
-        if (final)
-            break;
     }
-    if (sawBytes)
-        m_modified = true;
+    splitter.finish();
+    m_modified = true;
 }

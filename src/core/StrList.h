@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TStrList;
 
@@ -141,10 +142,20 @@ public:
     void AddUtf16Lines(QByteArrayView bytes);
 
 private:
+    // The token sort in three steps, so that searches and sorts take each key only once:
+    // the compared token of a list line, the compared text of a search key (a bare value or a
+    // whole line), and the comparison of the two.
+    QStringView lineSortToken(QStringView line) const;
+    QStringView searchKeyToken(QStringView key) const;
+    int compareSortTokens(QStringView lineToken, QStringView keyToken) const;
+    // The list's comparison of a line with a key already prepared by prepareKey.
+    QStringView prepareKey(QStringView key) const;
+    int compareToKey(QStringView line, QStringView preparedKey) const;
+    // First index in [low, high) whose line does not order before the prepared key.
+    int lowerBound(QStringView preparedKey, int low, int high) const;
     void sortByKeys();
-    // Splits decoded text into lines at CR, LF and CR LF and adds them; a CR at the very end is
-    // kept back in `pending` unless `final`, so a CR LF pair split across reads counts once.
-    void addTextLines(QStringView text, bool final, QString &pending);
+    // Hands the file image to `sink` slice by slice; false as soon as the sink refuses one.
+    bool writeImage(const std::function<bool(QByteArrayView)> &sink) const;
 
     QStringList m_lines;
     QString m_tokenNames;

@@ -1,6 +1,7 @@
 #include "Tokens.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 QStringView TrimBlanks(QStringView s)
@@ -51,21 +52,45 @@ qint64 ParseInt64(QStringView s, bool *ok)
     return value;
 }
 
+namespace
+{
+
+// Index of the first code unit at which a and b differ within n; n when none. Compares four
+// code units at a time: long shared path prefixes are the common case in sorted path lists.
+inline qsizetype firstDifference(const char16_t *a, const char16_t *b, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 wa, wb;
+        std::memcpy(&wa, a + i, sizeof wa);
+        std::memcpy(&wb, b + i, sizeof wb);
+        if (wa != wb)
+            break;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+inline char16_t foldAscii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+inline int compareLengths(qsizetype a, qsizetype b)
+{
+    return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+} // namespace
+
 int CompareOrdinal(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
-    const char16_t *pa = a.utf16();
-    const char16_t *pb = b.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (pa[i] != pb[i])
-            return pa[i] < pb[i] ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-static inline char16_t foldAscii(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+    const qsizetype i = firstDifference(a.utf16(), b.utf16(), n);
+    if (i < n)
+        return a.utf16()[i] < b.utf16()[i] ? -1 : 1;
+    return compareLengths(a.size(), b.size());
 }
 
 int CompareAsciiFolded(QStringView a, QStringView b)
@@ -73,15 +98,16 @@ int CompareAsciiFolded(QStringView a, QStringView b)
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t *pa = a.utf16();
     const char16_t *pb = b.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (pa[i] == pb[i])
-            continue;
+    qsizetype i = firstDifference(pa, pb, n);
+    while (i < n) {
         const char16_t ca = foldAscii(pa[i]);
         const char16_t cb = foldAscii(pb[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
+        ++i;
+        i += firstDifference(pa + i, pb + i, n - i);
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return compareLengths(a.size(), b.size());
 }
 
 int TokenCount(QStringView s, QChar sep)
