@@ -1,0 +1,77 @@
+#pragma once
+
+// The program's persistent state: the profile list, the global exclusion list, the settings and
+// the paths of the data files in the `Data` folder. One store exists per program run, made by
+// main() for the program folder (tests make their own on a temporary folder). Every change to a
+// profile is saved at once.
+
+#include "StrList.h"
+
+#include <QDate>
+#include <QString>
+
+class DataStore
+{
+public:
+    // `programFolder` holds (or will hold) the `Data` folder; a trailing "/" is added if missing.
+    explicit DataStore(const QString &programFolder);
+
+    // The folder that holds `Data` for a program installed in `executableFolder`: that folder
+    // itself when its `Data` exists or can be created and written (portable use), otherwise the
+    // user's data location (~/.local/share/fernhold/).
+    static QString ResolveProgramFolder(const QString &executableFolder);
+
+    const QString &ProgramFolder() const { return m_programFolder; }
+    // `path` unchanged when absolute, otherwise relative to the program folder.
+    QString ProgramFilePath(const QString &path) const;
+    QString ItemListFileName(const QString &idKey) const;
+    QString HistFileName(const QString &idKey) const;
+
+    QString ProfileFileName;
+    QString ConfigFileName;
+    QString LogsFileName;
+    QString ExclusionsFileName;
+
+    TStrList ProfileList;
+    TStrList GlobalExcludeList;
+
+    // Settings (section "Config" of Config.ini).
+    int ProfileID = 0;
+    bool LogsKeepDays = true;
+    int ProfileNameWidth = -1;
+    int ProfileDescWidth = -1;
+
+    // Start-up: the global exclusions, the `Data` folder when missing, the profiles and settings.
+    void Open();
+    void LoadGlobalExclusions();
+    // The global exclusions as the user saved them (one pattern per line, blank lines kept).
+    void SaveGlobalExclusions();
+    void LoadProfiles();
+    // Writes the profile list when modified, then always the settings.
+    void SaveProfiles();
+    void ReadSettings();
+    void WriteSettings();
+
+    // --- profile records (each change is saved at once) ---
+    // Appends a new profile and returns its row. Its IDKey is one more than both the counter and
+    // every IDKey in the list, so a lost Config.ini never makes a profile reuse another's files.
+    int AddProfile(const QString &name, const QString &desc);
+    void UpdateProfileToken(int row, const QString &tokenName, const QString &value);
+    // Nothing changes when no profile has `idKey` (the save still happens).
+    void UpdateProfileTokenByKey(const QString &idKey, const QString &tokenName,
+                                 const QString &value);
+    void SetProfileName(int row, const QString &name);
+    void SetProfileDesc(int row, const QString &desc);
+    void SetProfileDirCount(int row, qint64 count);
+    void SetProfileBackupDate(const QString &idKey, const QDate &date);
+    void SetProfileIntByKey(const QString &idKey, const QString &tokenName, qint64 value);
+    // Moves the profile's item list and history files to the trash (when they exist), removes
+    // the record and saves.
+    void DeleteProfile(int row);
+
+    // Row of the profile whose IDKey (or, failing that, name) is `nameOrKey`; -1 when none.
+    int FindProfile(const QString &nameOrKey) const;
+
+private:
+    QString m_programFolder;
+};

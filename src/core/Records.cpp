@@ -1,0 +1,122 @@
+#include "Records.h"
+
+#include <QDir>
+
+const QStringList ProfileTokenNames = {
+    "Checked",      "Name",    "Desc",         "IDKey",       "DirCount",
+    "BackupDate",   "FileConflict", "DirStruct", "LastBackupDir", "BackupedFile",
+    "BackupedSize", "DiskFree", "DiskSize"};
+const QStringList ItemTokenNames = {"File", "FileSize", "FileDate", "IsDir", "TargetDir", "Exclude"};
+const QStringList HistTokenNames = {"File", "BackupDate", "TargetDir", "FileSize", "FileDate"};
+
+namespace {
+
+TStrList makeRecordList(const QStringList &tokenNames, const QString &sortKey)
+{
+    TStrList list;
+    list.TokenSplitChar = RecordSeparator;
+    list.SetTokenNames(tokenNames);
+    list.SetAsTokenSort();
+    list.SetTokenSortKey(sortKey);
+    return list;
+}
+
+QString withTrailingSeparator(const QString &path)
+{
+    return path.endsWith(QDir::separator()) ? path : path + QDir::separator();
+}
+
+} // namespace
+
+TStrList MakeProfileList()
+{
+    return makeRecordList(ProfileTokenNames, "IDKey");
+}
+
+TStrList MakeItemList()
+{
+    return makeRecordList(ItemTokenNames, "File");
+}
+
+TStrList MakeHistoryList()
+{
+    return makeRecordList(HistTokenNames, "File");
+}
+
+QString EncodeLineBreaks(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            result += QStringLiteral("$!");
+        } else if (c == u'\n') {
+            result += QStringLiteral("$!");
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+QString DecodeLineBreaks(const QString &text)
+{
+    QString result = text;
+    return result.replace(QStringLiteral("$!"), QStringLiteral("\r\n"));
+}
+
+QString OneLineText(const QString &text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
+    return result.replace(QStringLiteral("$!"), QStringLiteral(", "));
+}
+
+void RemoveNestedFolders(TStrList &list)
+{
+    if (list.Count() <= 1)
+        return;
+    const QChar sep = list.TokenSplitChar;
+    TStrList kept;
+    kept.AssignConfig(list);
+    kept.Add(list[0]);
+    QString last = withTrailingSeparator(GetToken(list[0], 1, sep));
+    for (int i = 1; i < list.Count(); ++i) {
+        const QString path = withTrailingSeparator(GetToken(list[i], 1, sep));
+        if (SameTextAscii(QStringView(path).left(last.size()), last))
+            continue;
+        kept.Add(list[i]);
+        last = path;
+    }
+    const bool modified = list.IsModified();
+    list.Assign(kept);
+    list.ClearSorted();
+    if (!modified)
+        list.ResetModified();
+}
+
+void NormalizeItemList(TStrList &list)
+{
+    TStrList copy;
+    copy.Assign(list);
+    const int isDir = list.TokenNamesIndex("IsDir");
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        if (!list.GetTokenAsBoolean(i, isDir))
+            list.Delete(i);
+    }
+    RemoveNestedFolders(list);
+    list.ClearSorted();
+    for (int i = 0; i < copy.Count(); ++i) {
+        if (!copy.GetTokenAsBoolean(i, isDir))
+            list.Add(copy[i]);
+    }
+    list.Sort();
+}
+
+QString RecordFileName(const QString &prefix, const QString &idKey)
+{
+    return prefix + idKey.rightJustified(4, u'0') + QStringLiteral(".txt");
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The three record kinds of the data files (profile, item, history), their token names, the
+// lists that hold them, and the rules for the free-text fields stored in them.
+
+#include "StrList.h"
+
+#include <QString>
+#include <QStringList>
+
+inline const QString AppCaption = QStringLiteral("Fernhold v1.13");
+inline const QString ReleaseDate = QStringLiteral("2013.09.23");
+
+inline constexpr QChar RecordSeparator = u'|';
+
+// Token names, in record order.
+extern const QStringList ProfileTokenNames;
+extern const QStringList ItemTokenNames;
+extern const QStringList HistTokenNames;
+
+// Empty lists set up for each record kind: "|" separator and the kind's token names. The
+// profile list compares by IDKey, item and history lists by File (trimmed, ASCII-folded).
+TStrList MakeProfileList();
+TStrList MakeItemList();
+TStrList MakeHistoryList();
+
+// Free text (names, descriptions, target folders) keeps its line breaks as "$!". A lone CR or LF
+// is taken as a line break too, so that no record ever holds a raw line end.
+QString EncodeLineBreaks(const QString &text);
+QString DecodeLineBreaks(const QString &text);
+// Every line break and every "$!" becomes ", ": for captions, status lines and confirmations.
+QString OneLineText(const QString &text);
+
+// Keeps every file record and every folder record that does not lie inside an earlier kept
+// folder, ordered by File. Used on a freshly loaded item list before searching it.
+void NormalizeItemList(TStrList &list);
+// Drops each line whose first token lies inside the last kept folder; the list must be ordered
+// by that token. The list is left unsorted.
+void RemoveNestedFolders(TStrList &list);
+
+// The record file of a profile: prefix + IDKey padded with "0" to four characters + ".txt"
+// ('P-0007.txt', 'Hist-12345.txt').
+QString RecordFileName(const QString &prefix, const QString &idKey);

@@ -1,0 +1,199 @@
+#include "HistoryStore.h"
+
+#include "core/DateText.h"
+#include "core/Records.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// The key of a record (its trimmed File token) or of a looked-up path (trimmed).
+QStringView recordKey(QStringView line)
+{
+    return TrimBlanks(TokenView(line, 1, RecordSeparator));
+}
+
+// FNV-1a over the ASCII-folded code units: equal keys under the folded comparison hash alike.
+size_t foldedHash(QStringView key)
+{
+    size_t hash = 1469598103934665603ull;
+    for (QChar c : key) {
+        char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            u = char16_t(u - (u'a' - u'A'));
+        hash = (hash ^ u) * 1099511628211ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+struct HistoryStore::AddedIndex {
+    // Hash and equality over the keys of `lines`, also reachable with a bare key (a view).
+    struct KeyHash {
+        using is_transparent = void;
+        const std::vector<QString> *lines;
+        size_t operator()(int i) const { return foldedHash(recordKey((*lines)[size_t(i)])); }
+        size_t operator()(QStringView key) const { return foldedHash(key); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        const std::vector<QString> *lines;
+        QStringView key(int i) const { return recordKey((*lines)[size_t(i)]); }
+        bool operator()(int a, int b) const { return SameTextAscii(key(a), key(b)); }
+        bool operator()(QStringView a, int b) const { return SameTextAscii(a, key(b)); }
+        bool operator()(int a, QStringView b) const { return SameTextAscii(key(a), b); }
+    };
+
+    AddedIndex() : index(64, KeyHash{&lines}, KeyEqual{&lines}) {}
+
+    std::vector<QString> lines;
+    std::unordered_set<int, KeyHash, KeyEqual> index;
+};
+
+HistoryStore::HistoryStore()
+    : m_list(MakeHistoryList()), m_added(std::make_unique<AddedIndex>())
+{
+}
+
+HistoryStore::~HistoryStore() = default;
+
+void HistoryStore::LoadList(const QString &fileName)
+{
+    m_fileName = fileName;
+    m_added = std::make_unique<AddedIndex>();
+    m_list.LoadFromFile(fileName);
+    m_list.Sort();
+}
+
+void HistoryStore::SaveList()
+{
+    mergeAdded();
+    m_list.SaveToFile(m_fileName);
+}
+
+bool HistoryStore::IsRecordable(QStringView path)
+{
+    return !path.contains(RecordSeparator) && !path.contains(u'\r') && !path.contains(u'\n');
+}
+
+bool HistoryStore::AddHistory(const QString &file, const QString &targetDir,
+                              const QString &fileSize, const QString &fileDate)
+{
+    return record(file, targetDir, fileSize, fileDate, false);
+}
+
+bool HistoryStore::UpdateHistory(const QString &file, const QString &targetDir,
+                                 const QString &fileSize, const QString &fileDate)
+{
+    return record(file, targetDir, fileSize, fileDate, true);
+}
+
+bool HistoryStore::record(const QString &file, const QString &targetDir,
+                          const QString &fileSize, const QString &fileDate, bool keepBackupDate)
+{
+    if (!IsRecordable(file))
+        return false;
+    auto tokensWith = [&](const QString &backupDate) {
+        return JoinTokens({file, backupDate, targetDir, fileSize, fileDate}, RecordSeparator);
+    };
+    auto backupDateOf = [&](const QString &line) {
+        return keepBackupDate ? TrimBlanks(TokenView(line, 2, RecordSeparator)).toString()
+                              : todayText();
+    };
+    int index = -1;
+    if (!file.isEmpty() && m_list.Find(file, index)) {
+        m_list.SetTokens(index, {file, backupDateOf(m_list[index]), targetDir, fileSize, fileDate});
+        return true;
+    }
+    const auto found = m_added->index.find(QStringView(TrimBlanks(file)));
+    if (found != m_added->index.end()) {
+        QString &line = m_added->lines[size_t(*found)];
+        line = tokensWith(backupDateOf(line));
+        return true;
+    }
+    m_added->lines.push_back(tokensWith(todayText()));
+    m_added->index.insert(int(m_added->lines.size() - 1));
+    m_list.SetModified();
+    return true;
+}
+
+bool HistoryStore::FindHistory(const QString &file, THistoryEntry &entry) const
+{
+    if (file.isEmpty())
+        return false;
+    const QString *line = nullptr;
+    int index = -1;
+    if (!m_list.IsEmpty() && m_list.Find(file, index)) {
+        line = &m_list[index];
+    } else {
+        const auto found = m_added->index.find(QStringView(TrimBlanks(file)));
+        if (found == m_added->index.end())
+            return false;
+        line = &m_added->lines[size_t(*found)];
+    }
+    entry.TargetDir = GetToken(*line, 3, RecordSeparator);
+    entry.FileSize = GetToken(*line, 4, RecordSeparator);
+    entry.FileDate = GetToken(*line, 5, RecordSeparator);
+    if (entry.FileDate.isEmpty())
+        entry.FileDate =
+            TrimBlanks(TokenView(*line, 2, RecordSeparator)).toString() + QStringLiteral(" 00:00:00");
+    return true;
+}
+
+void HistoryStore::CountBackupedList(qint64 &totalCount, qint64 &totalSize) const
+{
+    totalCount = 0;
+    totalSize = 0;
+    auto add = [&](const QString &line) {
+        ++totalCount;
+        totalSize += GetTokenInt(line, 4, RecordSeparator);
+    };
+    for (const QString &line : m_list.Lines())
+        add(line);
+    for (const QString &line : m_added->lines)
+        add(line);
+}
+
+TStrList &HistoryStore::FileList()
+{
+    mergeAdded();
+    return m_list;
+}
+
+int HistoryStore::Count() const
+{
+    return m_list.Count() + int(m_added->lines.size());
+}
+
+void HistoryStore::mergeAdded() const
+{
+    if (m_added->lines.empty())
+        return;
+    std::vector<QString> added = std::move(m_added->lines);
+    m_added = std::make_unique<AddedIndex>();
+    auto before = [](const QString &a, const QString &b) {
+        return CompareAsciiFolded(recordKey(a), recordKey(b)) < 0;
+    };
+    std::stable_sort(added.begin(), added.end(), before);
+    // Rebuild the list through a sorted copy: the merge keeps the loaded records' order.
+    QStringList merged;
+    merged.reserve(m_list.Count() + qsizetype(added.size()));
+    const QStringList &existing = m_list.Lines();
+    std::merge(existing.begin(), existing.end(), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()), std::back_inserter(merged), before);
+    TStrList rebuilt;
+    rebuilt.AssignConfig(m_list);
+    for (QString &line : merged)
+        rebuilt.Add(std::move(line));
+    rebuilt.Sort();
+    m_list.Assign(rebuilt);
+    m_list.SetModified();
+}
+
+QString HistoryStore::todayText() const
+{
+    return DateText(QDateTime(m_today.isValid() ? m_today : QDate::currentDate(), QTime(0, 0)));
+}

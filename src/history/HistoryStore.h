@@ -1,0 +1,72 @@
+#pragma once
+
+// One profile's backup history: one record per source file that a backup copied or found up to
+// date (File, BackupDate, TargetDir, FileSize, FileDate), kept sorted by File under the
+// ASCII-folded comparison of trimmed paths. Writing a record first looks its key up and rewrites
+// the record found in place; only a new key adds a record.
+
+#include "core/StrList.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+// What a lookup returns; FileDate falls back to BackupDate + " 00:00:00" when a record lacks it.
+struct THistoryEntry {
+    QString TargetDir;
+    QString FileSize;
+    QString FileDate;
+};
+
+class HistoryStore
+{
+public:
+    HistoryStore();
+    ~HistoryStore();
+    HistoryStore(const HistoryStore &) = delete;
+    HistoryStore &operator=(const HistoryStore &) = delete;
+
+    // Loads the file (a missing one gives an empty history) and sorts the records.
+    void LoadList(const QString &fileName);
+    // Writes every record to the file the list was loaded from. Throws FileError on failure.
+    void SaveList();
+    const QString &FileName() const { return m_fileName; }
+
+    // A path holding "|", CR or LF cannot be stored in a record.
+    static bool IsRecordable(QStringView path);
+
+    // A file was just copied: the record gets today's BackupDate. False when the path cannot
+    // be recorded (nothing changes then).
+    bool AddHistory(const QString &file, const QString &targetDir, const QString &fileSize,
+                    const QString &fileDate);
+    // A file was found up to date: an existing record keeps its BackupDate, a new one gets today.
+    bool UpdateHistory(const QString &file, const QString &targetDir, const QString &fileSize,
+                       const QString &fileDate);
+    bool FindHistory(const QString &file, THistoryEntry &entry) const;
+    // Number of records and the sum of their FileSize values (a value that is not a whole
+    // number counts 0).
+    void CountBackupedList(qint64 &totalCount, qint64 &totalSize) const;
+
+    // The records in their sorted order, for the windows that show, prune and export them.
+    TStrList &FileList();
+    int Count() const;
+
+    // The day written as BackupDate of new and copied records; today unless a caller fixes it.
+    void SetToday(const QDate &today) { m_today = today; }
+
+private:
+    bool record(const QString &file, const QString &targetDir, const QString &fileSize,
+                const QString &fileDate, bool keepBackupDate);
+    // Records added since the load wait in a hash index and join the sorted list in one merge
+    // when the list is next read as a whole or saved: inserting each one at its sorted place
+    // would move half the list per new file.
+    void mergeAdded() const;
+    QString todayText() const;
+
+    struct AddedIndex;
+    mutable TStrList m_list;
+    mutable std::unique_ptr<AddedIndex> m_added;
+    QString m_fileName;
+    QDate m_today;
+};

@@ -1,0 +1,175 @@
+#include "core/DataStore.h"
+#include "core/FormatSettings.h"
+#include "history/BackgroundHistory.h"
+#include "history/HistoryStore.h"
+#include "support/TestFiles.h"
+
+#include <QTest>
+
+namespace {
+
+const QDate kToday(2013, 9, 23);
+
+QByteArray historyFile(const QStringList &records)
+{
+    return utf16File(records);
+}
+
+} // namespace
+
+class HistoryStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetFormatSettings(TFormatSettings()); }
+
+    void neverBackedUpProfileHasAnEmptyHistory()
+    {
+        TestFolder folder;
+        HistoryStore history;
+        history.LoadList(folder.file("Hist-0001.txt"));
+        THistoryEntry entry;
+        QVERIFY(!history.FindHistory("/a.txt", entry));
+        qint64 count = -1, size = -1;
+        history.CountBackupedList(count, size);
+        QCOMPARE(count, 0);
+        QCOMPARE(size, 0);
+    }
+
+    void rewritesTheRecordOfTheSameKeyInPlace()
+    {
+        TestFolder folder;
+        const QString path = folder.write(
+            "Hist-0001.txt", historyFile({"/Data/a.txt|2013-05-04|/t/|10|2013-05-01 10:00:00|",
+                                          "/data/b.txt| 2013-05-04 |/t/|20|2013-05-01 10:00:00|"}));
+        HistoryStore history;
+        history.SetToday(kToday);
+        history.LoadList(path);
+
+        QVERIFY(history.UpdateHistory("/data/A.TXT", "/u/", "11", "2013-05-02 10:00:00"));
+        QVERIFY(history.UpdateHistory("/data/b.txt", "/u/", "21", "2013-05-02 10:00:00"));
+        QVERIFY(history.AddHistory("/data/new.txt", "/u/", "5", "2013-05-02 10:00:00"));
+        QVERIFY(history.UpdateHistory("/data/other.txt", "/u/", "6", "2013-05-02 10:00:00"));
+        history.SaveList();
+
+        QCOMPARE(readBytes(path),
+                 historyFile({"/data/A.TXT|2013-05-04|/u/|11|2013-05-02 10:00:00|",
+                              "/data/b.txt|2013-05-04|/u/|21|2013-05-02 10:00:00|",
+                              "/data/new.txt|2013-09-23|/u/|5|2013-05-02 10:00:00|",
+                              "/data/other.txt|2013-09-23|/u/|6|2013-05-02 10:00:00|"}));
+    }
+
+    void addingAnExistingFileTakesTodayAndTheNewValues()
+    {
+        TestFolder folder;
+        const QString path =
+            folder.write("Hist-0001.txt", historyFile({"/a|2013-05-04|/t/|10|2013-05-01 10:00:00|"}));
+        HistoryStore history;
+        history.SetToday(kToday);
+        history.LoadList(path);
+        QVERIFY(history.AddHistory("/a", "/u/", "12", "2013-06-01 10:00:00"));
+        QCOMPARE(history.FileList()[0], QString("/a|2013-09-23|/u/|12|2013-06-01 10:00:00|"));
+    }
+
+    void newRecordsCanBeFoundAndRewrittenBeforeTheyAreSaved()
+    {
+        TestFolder folder;
+        HistoryStore history;
+        history.SetToday(kToday);
+        history.LoadList(folder.file("Hist-0001.txt"));
+        history.AddHistory("/z", "/t/", "1", "2013-01-01 00:00:00");
+        history.AddHistory("/m", "/t/", "2", "2013-01-01 00:00:00");
+        history.UpdateHistory("/Z", "/u/", "3", "2013-01-02 00:00:00");
+        THistoryEntry entry;
+        QVERIFY(history.FindHistory("/z", entry));
+        QCOMPARE(entry.TargetDir, QString("/u/"));
+        QCOMPARE(entry.FileSize, QString("3"));
+        QCOMPARE(history.Count(), 2);
+        QCOMPARE(history.FileList().Lines(),
+                 QStringList({"/m|2013-09-23|/t/|2|2013-01-01 00:00:00|",
+                              "/Z|2013-09-23|/u/|3|2013-01-02 00:00:00|"}));
+    }
+
+    void lookupFallsBackToBackupDateAndReadsRecordsWithoutClosingSeparator()
+    {
+        TestFolder folder;
+        const QString path = folder.write(
+            "Hist-0001.txt",
+            historyFile({"/a|2013-05-04|/t/|10|", "/b|2013-05-04|/t/|x|2013-05-01 10:00:00"}));
+        HistoryStore history;
+        history.LoadList(path);
+        THistoryEntry entry;
+        QVERIFY(history.FindHistory("/A", entry));
+        QCOMPARE(entry.FileDate, QString("2013-05-04 00:00:00"));
+        QVERIFY(history.FindHistory(" /b ", entry));
+        QCOMPARE(entry.FileDate, QString("2013-05-01 10:00:00"));
+        qint64 count = 0, size = 0;
+        history.CountBackupedList(count, size);
+        QCOMPARE(count, 2);
+        QCOMPARE(size, 10);
+    }
+
+    void duplicateKeysAreKeptAndTheFirstIsRewritten()
+    {
+        TestFolder folder;
+        const QString path = folder.write(
+            "Hist-0001.txt", historyFile({"/a|2013-05-04|/first/|1|", "/A|2013-05-05|/second/|2|"}));
+        HistoryStore history;
+        history.LoadList(path);
+        history.UpdateHistory("/a", "/new/", "3", "2013-05-06 00:00:00");
+        QCOMPARE(history.FileList().Lines(),
+                 QStringList({"/a|2013-05-04|/new/|3|2013-05-06 00:00:00|", "/A|2013-05-05|/second/|2|"}));
+    }
+
+    void pathsTheRecordCannotHoldAreNotRecorded_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("bar") << "/a|b.txt";
+        QTest::newRow("line feed") << "/a\nb.txt";
+        QTest::newRow("carriage return") << "/a\rb.txt";
+    }
+    void pathsTheRecordCannotHoldAreNotRecorded()
+    {
+        QFETCH(QString, path);
+        HistoryStore history;
+        QVERIFY(!history.AddHistory(path, "/t/", "1", "2013-01-01 00:00:00"));
+        QVERIFY(!history.UpdateHistory(path, "/t/", "1", "2013-01-01 00:00:00"));
+        QCOMPARE(history.Count(), 0);
+    }
+
+    void backgroundHistoryFollowsTheOpenedProfile()
+    {
+        TestFolder folder;
+        DataStore store(folder.path());
+        store.Open();
+        store.AddProfile("A", "");
+        store.AddProfile("B", "");
+        folder.write("Data/Hist-0002.txt", historyFile({"/b|2013-05-04|/t/|7|2013-05-01 10:00:00|"}));
+
+        BackgroundHistory background(store);
+        THistoryEntry entry;
+        // Before any open: writes are ignored, lookups find nothing.
+        background.AddHistory("/x", "/t/", "1", "2013-01-01 00:00:00");
+        QVERIFY(!background.FindHistory("/x", entry));
+        QVERIFY(!background.OpenHistory(-1));
+        QVERIFY(!background.OpenHistory(2));
+
+        QVERIFY(background.OpenHistory(0));
+        background.AddHistory("/a", "/t/", "1", "2013-01-01 00:00:00");
+        QVERIFY(background.OpenHistory(1));
+        QVERIFY(!background.FindHistory("/a", entry));
+        QVERIFY(background.FindHistory("/b", entry));
+        background.SaveHistory();
+        QVERIFY(!QFile::exists(store.HistFileName("1")));
+
+        background.CloseHistory();
+        QVERIFY(!background.FindHistory("/b", entry));
+        qint64 count = -1, size = -1;
+        background.CountBackupedList(count, size);
+        QCOMPARE(count, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(HistoryStoreTest)
+#include "tst_historystore.moc"
