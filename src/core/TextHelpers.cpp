@@ -1,0 +1,115 @@
+#include "TextHelpers.h"
+
+#include "Tokens.h"
+
+#include <QRandomGenerator>
+#include <QtEndian>
+
+qint64 TextToInt64(QStringView s, qint64 defaultValue)
+{
+    bool ok = false;
+    const qint64 value = ParseInt64(s, &ok);
+    return ok ? value : defaultValue;
+}
+
+QString PadLeft(const QString &s, int width, QChar ch)
+{
+    return s.size() >= width ? s : QString(width - s.size(), ch) + s;
+}
+
+void CutFirstFolder(QString &dir)
+{
+    static const QString ellipsis = QStringLiteral(".../");
+    if (dir == u"/") {
+        dir.clear();
+        return;
+    }
+    const bool root = dir.startsWith(u'/');
+    if (root)
+        dir.remove(0, 1);
+    // Only a ".../" left by an earlier cut is skipped: on Linux a folder name may begin with ".".
+    if (dir.startsWith(ellipsis))
+        dir.remove(0, ellipsis.size());
+    const qsizetype slash = dir.indexOf(u'/');
+    dir = slash < 0 ? QString() : ellipsis + dir.sliced(slash + 1);
+    if (root)
+        dir.prepend(u'/');
+}
+
+QString ShortenPath(const QString &path, int maxLen)
+{
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    const QString name = path.sliced(nameStart);
+    QString dir = path.first(nameStart);
+    QString result = path;
+    while (!dir.isEmpty() && result.size() > maxLen) {
+        // The root "/" is what a drive is elsewhere: it goes after the last folder.
+        if (dir == u"/.../")
+            dir = QStringLiteral(".../");
+        else
+            CutFirstFolder(dir);
+        result = dir + name;
+    }
+    return result;
+}
+
+QString LastFolderName(QStringView path)
+{
+    if (path.endsWith(u'/'))
+        path.chop(1);
+    return path.sliced(path.lastIndexOf(u'/') + 1).toString();
+}
+
+int PosText(QStringView sub, QStringView s, int offset)
+{
+    const qsizetype first = std::max(offset, 1) - 1;
+    if (sub.isEmpty())
+        return 0;
+    for (qsizetype i = first; i + sub.size() <= s.size(); ++i) {
+        if (SameTextAscii(s.sliced(i, sub.size()), sub))
+            return int(i + 1);
+    }
+    return 0;
+}
+
+QString RandomLetters(int count)
+{
+    QString letters(std::max(count, 0), Qt::Uninitialized);
+    for (QChar &c : letters)
+        c = QChar(u'A' + QRandomGenerator::global()->bounded(26));
+    return letters;
+}
+
+QString RemoveChars(QStringView s, QStringView chars)
+{
+    QString result;
+    result.reserve(s.size());
+    for (QChar c : s) {
+        if (!chars.contains(c))
+            result.append(c);
+    }
+    return result;
+}
+
+QString SlashToUnderscore(QString s)
+{
+    return s.replace(u'/', u'_');
+}
+
+QString BytesToText(QByteArrayView bytes)
+{
+    const qsizetype units = bytes.size() / 2;
+    const bool odd = bytes.size() % 2 != 0;
+    QString text(units + (odd ? 1 : 0), Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(bytes.data(), units, text.data());
+    if (odd)
+        text[units] = QChar(char16_t(uchar(bytes.back())));
+    return text;
+}
+
+QByteArray TextToBytes(QStringView text)
+{
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+    return bytes;
+}
