@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 QString TestFolder::file(const QString &relative) const
 {
@@ -49,15 +51,11 @@ QByteArray readBytes(const QString &path)
 
 bool setModified(const QString &path, const QDateTime &when)
 {
-    QFile f(path);
-    if (QFileInfo(path).isDir()) {
-        // QFile cannot open a folder for writing; the time is set through the read handle.
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-    } else if (!f.open(QIODevice::ReadWrite)) {
-        return false;
-    }
-    return f.setFileTime(when, QFileDevice::FileModificationTime);
+    // QFile opens no folder at all, so the time is set by path; the access time is left alone.
+    const qint64 ms = when.toMSecsSinceEpoch();
+    const qint64 secs = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(secs), long(ms - secs * 1000) * 1000000}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 QByteArray utf16File(const QStringList &lines, bool withMark)

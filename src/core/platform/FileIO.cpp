@@ -1,0 +1,92 @@
+#include "FileIO.h"
+
+#include "FileDescriptor.h"
+#include "core/TextHelpers.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Read-only is the owner's missing write bit; a file the user cannot make writable stays as it
+// is and the write is not tried.
+bool clearReadOnly(const QByteArray &name)
+{
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0 || (st.st_mode & S_IWUSR) != 0)
+        return true;
+    return ::chmod(name.constData(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+// Reads until `size` bytes are in or the file ends; the number read, -1 on an error.
+qint64 readAt(int fd, char *data, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadFilePart(const QString &fileName, QByteArray &data, qint64 count, qint64 offset)
+{
+    data.clear();
+    const auto fd = TFileDescriptor::openForReading(fileName);
+    struct stat st;
+    if (!fd.isOpen() || offset < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    const qint64 wanted = std::min<qint64>(count, st.st_size - offset);
+    if (wanted <= 0)
+        return true;
+    data.resize(wanted);
+    const qint64 got = readAt(fd.get(), data.data(), wanted, offset);
+    if (got < 0) {
+        data.clear();
+        return false;
+    }
+    // A file that shrank since fstat gives what is left.
+    data.truncate(got);
+    return true;
+}
+
+bool WriteFileBytes(const QString &fileName, QByteArrayView bytes)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    if (!clearReadOnly(name))
+        return false;
+    TFileDescriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    return fd.isOpen() && writeAll(fd.get(), bytes.data(), bytes.size()) && fd.close();
+}
+
+bool WriteFileText(const QString &fileName, QStringView text)
+{
+    return WriteFileBytes(fileName, TextToBytes(text));
+}

@@ -1,0 +1,100 @@
+#include "FileSystem.h"
+
+#include "FileDescriptor.h"
+
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+namespace
+{
+
+bool statPath(const QString &path, struct stat &st)
+{
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+TFileTime modifiedTime(const struct stat &st)
+{
+    return TFileTime(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+std::optional<struct statvfs> fileSystemOf(const QString &folder)
+{
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return std::nullopt;
+    return fs;
+}
+
+} // namespace
+
+void ForceFileFolder(const QString &fileName)
+{
+    const QString folder = fileName.first(fileName.lastIndexOf(u'/') + 1);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+}
+
+bool PathExists(const QString &path)
+{
+    struct stat st;
+    return statPath(path, st);
+}
+
+bool FileExists(const QString &path)
+{
+    struct stat st;
+    return statPath(path, st) && !S_ISDIR(st.st_mode);
+}
+
+qint64 PathSize(const QString &path)
+{
+    struct stat st;
+    if (statPath(path, st))
+        return S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
+    // A dangling link is still an entry of its folder.
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? 0 : -1;
+}
+
+bool FileSizeAndTime(const QString &fileName, qint64 &size, TFileTime &time)
+{
+    const auto fd = TFileDescriptor::openForReading(fileName);
+    struct stat st;
+    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    size = st.st_size;
+    time = modifiedTime(st);
+    return true;
+}
+
+bool FileSizeAndTime(const QString &fileName, qint64 &size, QDateTime &time)
+{
+    TFileTime fileTime = 0;
+    if (!FileSizeAndTime(fileName, size, fileTime))
+        return false;
+    time = QDateTime::fromMSecsSinceEpoch(fileTime);
+    return true;
+}
+
+QDateTime FileOrFolderTime(const QString &path)
+{
+    const bool trailingSlash = path.size() > 1 && path.endsWith(u'/');
+    struct stat st;
+    if (!statPath(trailingSlash ? path.chopped(1) : path, st))
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(modifiedTime(st));
+}
+
+std::optional<qint64> DiskFreeSize(const QString &folder)
+{
+    const auto fs = fileSystemOf(folder);
+    return fs ? std::optional<qint64>(qint64(fs->f_bavail) * qint64(fs->f_frsize)) : std::nullopt;
+}
+
+std::optional<qint64> DiskTotalSize(const QString &folder)
+{
+    const auto fs = fileSystemOf(folder);
+    return fs ? std::optional<qint64>(qint64(fs->f_blocks) * qint64(fs->f_frsize)) : std::nullopt;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the program asks the file system about paths: existence, sizes, times, free space, and
+// the creation of folders. Symbolic links are followed: a link to a file is that file.
+// Failures show only in the results; nothing here raises an error.
+
+#include "core/FileTime.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// Creates the folder part of `fileName` (up to its last "/") with all missing parents. Reports
+// nothing: a folder that cannot be made shows as the error of the next write into it.
+void ForceFileFolder(const QString &fileName);
+
+// True when a file or a folder exists at `path`.
+bool PathExists(const QString &path);
+// True when a file (not a folder) exists at `path`.
+bool FileExists(const QString &path);
+
+// Size in bytes of the file at `path`; 0 for a folder or any other entry (a dangling link
+// included); -1 when there is nothing at `path`.
+qint64 PathSize(const QString &path);
+
+// Size and last-write time of a file that can be opened for reading; false for anything else,
+// folders included.
+bool FileSizeAndTime(const QString &fileName, qint64 &size, QDateTime &time);
+bool FileSizeAndTime(const QString &fileName, qint64 &size, TFileTime &time);
+
+// Last-write time of the file or folder at `path` (a trailing "/" makes no difference); invalid
+// when there is nothing at `path`.
+QDateTime FileOrFolderTime(const QString &path);
+
+// Free bytes (for this user) and total bytes of the file system that holds `folder`; nothing
+// when they cannot be read. A run then skips its free-space check instead of refusing to start.
+std::optional<qint64> DiskFreeSize(const QString &folder);
+std::optional<qint64> DiskTotalSize(const QString &folder);

@@ -1,0 +1,14 @@
+#include "SystemError.h"
+
+#include <cerrno>
+#include <cstring>
+
+QString ErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+QString LastErrorText()
+{
+    return ErrorText(errno);
+}

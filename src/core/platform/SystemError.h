@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The system's text for an error number ("Permission denied", "No space left on device").
+QString ErrorText(int errorNumber);
+// ErrorText of the calling thread's last error (errno): call it before anything else can change
+// that.
+QString LastErrorText();
