@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ namespace
 
 struct TWalkResult {
     qint64 files = 0;
+    qint64 bytes = 0;
     qint64 ms = 0;
 };
 
@@ -76,7 +78,6 @@ TWalkResult walkWithSearcher(const QString &root)
     }();
     TFileSearchers &searcher = SharedFileSearchers();
     TWalkResult result;
-    qint64 bytes = 0;
     QElapsedTimer timer;
     timer.start();
     searcher.Reset(true);
@@ -85,13 +86,11 @@ TWalkResult walkWithSearcher(const QString &root)
     searcher.Search(root, "*.*", [&](TFileSearchers &, const QString &, const TSearchRec &rec) {
         if (!(rec.Attr & faDirectory)) {
             ++result.files;
-            bytes += rec.Size;
+            result.bytes += rec.Size;
         }
         return true;
     });
     result.ms = timer.elapsed();
-    if (bytes < 0)
-        qFatal("impossible total size");
     return result;
 }
 
@@ -107,8 +106,15 @@ TWalkResult walkWithFind(const QString &root, bool countFiles)
     if (!find.waitForFinished(-1) || find.exitCode() != 0)
         qFatal("find failed");
     result.ms = timer.elapsed();
-    if (countFiles)
-        result.files = find.readAllStandardOutput().count('\n');
+    if (countFiles) {
+        const QList<QByteArray> lines = find.readAllStandardOutput().split('\n');
+        for (const QByteArray &line : lines) {
+            if (!line.isEmpty()) {
+                ++result.files;
+                result.bytes += line.left(line.indexOf(' ')).toLongLong();
+            }
+        }
+    }
     return result;
 }
 
@@ -146,9 +152,9 @@ int main(int argc, char **argv)
         else
             qFatal("usage: search_bench [--files N] [--runs N] [--keep] [FOLDER]");
     }
-    QTemporaryDir temporary;
+    std::optional<QTemporaryDir> temporary;
     if (parent.isEmpty())
-        parent = temporary.path();
+        parent = temporary.emplace().path();
     const QString root = QDir(parent).absoluteFilePath("fernhold-search-tree") + '/';
     QDir(root).removeRecursively();
 
@@ -158,8 +164,8 @@ int main(int argc, char **argv)
 
     const TWalkResult searched = walkWithSearcher(root);
     const TWalkResult found = walkWithFind(root, true);
-    std::printf("files: generated %lld, searcher %lld, find %lld\n", made, searched.files,
-                found.files);
+    std::printf("files: generated %lld, searcher %lld (%lld bytes), find %lld (%lld bytes)\n", made,
+                searched.files, searched.bytes, found.files, found.bytes);
 
     QList<qint64> searcherMs;
     QList<qint64> findMs;

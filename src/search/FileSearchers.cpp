@@ -2,6 +2,7 @@
 
 #include "core/StrList.h"
 #include "core/Tokens.h"
+#include "core/platform/DirectoryListing.h"
 
 #include <QScopeGuard>
 

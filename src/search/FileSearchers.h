@@ -7,7 +7,7 @@
 //   Reset(true); SetFilesExcluded(item exclusions); AppendExcludedList(global list); Search(...)
 
 #include "ExclusionPatterns.h"
-#include "core/platform/DirectoryListing.h"
+#include "core/platform/FileAttributes.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +17,7 @@ class TStrList;
 
 struct TSearchRec {
     QString Name;
-    // faReadOnly, faHidden, faSysFile, faDirectory, faArchive (DirectoryListing.h).
+    // faReadOnly, faHidden, faSysFile, faDirectory, faArchive (FileAttributes.h).
     int Attr = 0;
     qint64 Size = 0;
     // Last-write time, ms since the epoch; local conversion by the text helpers.

@@ -281,6 +281,9 @@ void TestFileSearchers::walkNotifiesFoldersAndDeliversEntries_data()
                                                 << ".. /" << walked.mid(0, 4);
     QTest::newRow("stop after an entry") << chain << "*.*" << false << ""
                                          << "/sub/deeper/c.txt" << walked.mid(0, 10);
+    QTest::newRow("names in the locale's encoding")
+        << QStringList{"a.txt", "gr\u00fc\u00dfe.txt", "z.txt"} << "*.*" << false << ""
+        << "" << QStringList{". /", "/a.txt", "/gr\u00fc\u00dfe.txt", "/z.txt", ".. /"};
     QTest::newRow("mask filters entries, not the walk")
         << QStringList{"a.txt", "a.log", "sub/", "sub/b.log"} << "*.LOG" << false << ""
         << "" << QStringList{". /", "/a.log", ".. /", ". /sub/", "/sub/b.log", ".. /sub/"};

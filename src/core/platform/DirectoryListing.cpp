@@ -58,12 +58,17 @@ void TDirectoryListing::DecodeName(QString &name) const
 {
     const char *bytes = m_entry->d_name;
     const size_t length = std::strlen(bytes);
-    // ASCII reads the same in every 8-bit locale encoding and converts without allocating.
-    if (isAscii(bytes, length)) {
+    if (!isAscii(bytes, length)) {
+        name = QString::fromLocal8Bit(bytes, qsizetype(length));
+        return;
+    }
+    // ASCII reads the same in every 8-bit locale encoding and converts into the buffer that the
+    // previous name left, unless someone still shares it.
+    if (name.isDetached()) {
         name.resize(0);
         name.append(QLatin1StringView(bytes, qsizetype(length)));
     } else {
-        name = QString::fromLocal8Bit(bytes, qsizetype(length));
+        name = QString::fromLatin1(bytes, qsizetype(length));
     }
 }
 

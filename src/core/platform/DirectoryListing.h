@@ -3,28 +3,14 @@
 // One folder's entries as the file searcher sees them: names in the order the file system
 // returns them and, on request, the attribute bits, size and last-write time of each.
 //
-// The attribute bits keep the values the searcher's masks were written for:
-//   read-only  no write permission for the owner
-//   hidden     the name starts with "."
-//   system     anything that is neither a regular file nor a folder (FIFO, socket, device) and
-//              every link whose target is missing
-//   directory  a folder, or a link to one
-//   archive    every regular file, or a link to one
 // A link to a file reads as that file (its size and time); a link to a folder carries the
 // directory bit but is never a folder to descend into, so a walk cannot loop.
+
+#include "FileAttributes.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <dirent.h>
-
-enum TFileAttribute : int {
-    faReadOnly = 1,
-    faHidden = 2,
-    faSysFile = 4,
-    faDirectory = 16,
-    faArchive = 32,
-    faAnyFile = 511,
-};
 
 struct TDirEntryDetails {
     int Attr = 0;
