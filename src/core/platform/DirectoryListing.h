@@ -1,0 +1,49 @@
+#pragma once
+
+// One folder's entries as the file searcher sees them: names in the order the file system
+// returns them and, on request, the attribute bits, size and last-write time of each.
+//
+// A link to a file reads as that file (its size and time); a link to a folder carries the
+// directory bit but is never a folder to descend into, so a walk cannot loop.
+
+#include "FileAttributes.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <dirent.h>
+
+struct TDirEntryDetails {
+    int Attr = 0;
+    // Content size of a regular file (or of the file a link points to); 0 for anything else.
+    qint64 Size = 0;
+    // Last-write time, ms since the epoch; local conversion by the text helpers.
+    qint64 TimeMs = 0;
+};
+
+class TDirectoryListing
+{
+public:
+    // `folder` may end with "/". A folder that cannot be opened lists no entries.
+    explicit TDirectoryListing(const QString &folder);
+    ~TDirectoryListing();
+    TDirectoryListing(const TDirectoryListing &) = delete;
+    TDirectoryListing &operator=(const TDirectoryListing &) = delete;
+
+    // Moves to the next entry other than "." and ".."; false when none is left.
+    bool Next();
+
+    // The current entry's name decoded from the locale's 8-bit encoding into `name`, whose
+    // buffer is reused so that a walk does not allocate a string per entry.
+    void DecodeName(QString &name) const;
+    // The hidden bit, which the name alone decides: callers can skip an entry without reading
+    // its details.
+    bool HasHiddenName() const { return m_entry->d_name[0] == '.'; }
+    // A folder itself, not a link to one: the only kind of entry a walk descends into.
+    bool IsRealFolder() const;
+    // Reads the current entry's details; false when it vanished or cannot be read.
+    bool ReadDetails(TDirEntryDetails &details) const;
+
+private:
+    DIR *m_dir = nullptr;
+    struct dirent *m_entry = nullptr;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+// TFileSearchers walks a folder tree, filters its entries by a match mask, by attributes and by
+// the exclusion language, and hands every surviving entry to a callback or collects the full
+// paths in a list. The backup run, the count, the new-file check and the history window share
+// one instance (SharedFileSearchers) and reset it before each use:
+//   Reset(true); SetFilesExcluded(item exclusions); AppendExcludedList(global list); Search(...)
+
+#include "ExclusionPatterns.h"
+#include "core/platform/FileAttributes.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TStrList;
+
+struct TSearchRec {
+    QString Name;
+    // faReadOnly, faHidden, faSysFile, faDirectory, faArchive (FileAttributes.h).
+    int Attr = 0;
+    qint64 Size = 0;
+    // Last-write time, ms since the epoch; local conversion by the text helpers.
+    qint64 TimeMs = 0;
+};
+
+class TFileSearchers;
+
+// `Path` is the folder being listed: with a trailing "/" in the Search variants, as the caller
+// passed it in the FindFiles variants. Search also calls it with the names "." (a folder is
+// entered; only the name is meaningful) and ".." (the folder's own entries are done, its
+// subfolders follow). The answer decides whether the list variants keep an entry.
+using TFileSearchersMethod =
+    std::function<bool(TFileSearchers &Searcher, const QString &Path, const TSearchRec &Rec)>;
+
+class TFileSearchers
+{
+public:
+    TFileSearchers() { Reset(true); }
+
+    // Default masks; with `JustNormal` hidden and system entries are never returned. Drops every
+    // exclusion and clears the stop request.
+    void Reset(bool JustNormal);
+    // Every loop of a running search ends at its next check.
+    void StopSearch() { FUserStop = true; }
+    bool UserStop() const { return FUserStop; }
+
+    // Search subfolders even when the match mask has no wildcard.
+    bool ForceSearchSubDir() const { return FForceSearchSubDir; }
+    void SetForceSearchSubDir(bool value) { FForceSearchSubDir = value; }
+    // An entry is passed over when it carries the hidden, system or directory bit and the mask
+    // (the attribute value minus its excluded partner) lacks it.
+    int FileAttr() const { return FFileAttr; }
+    void SetFileAttr(int value) { FFileAttr = value; }
+    int DirAttr() const { return FDirAttr; }
+    void SetDirAttr(int value) { FDirAttr = value; }
+    int FileAttrExcluded() const { return FFileAttrExcluded; }
+    void SetFileAttrExcluded(int value) { FFileAttrExcluded = value; }
+    int DirAttrExcluded() const { return FDirAttrExcluded; }
+    void SetDirAttrExcluded(int value) { FDirAttrExcluded = value; }
+
+    // An item's exclusion text; replaces every exclusion held so far.
+    const QString &FilesExcluded() const { return FFilesExcluded; }
+    void SetFilesExcluded(const QString &text);
+    // Adds the global exclusion list, one entry per line, to the exclusions held.
+    void AppendExcludedList(const TStrList &Excluded);
+    bool IsExcluded(QStringView Path, QStringView Name) const;
+
+    // Depth first: for each folder "." first, then its entries matching `Match` ("*.*" when
+    // empty), then - when the mask has wildcards or ForceSearchSubDir is set - ".." and its
+    // subfolders in file-system order. Exclusions filter entries only: excluded folders are
+    // still walked. Links to folders are reported, never descended. Nothing without `OnFound`.
+    void Search(const QString &Dir, const QString &Match, const TFileSearchersMethod &OnFound);
+    // The same walk without the "." and ".." calls, adding the full path of every entry that
+    // `OnFound` (when given) accepts to `AList`.
+    void Search(const QString &Dir, const QString &Match, QStringList &AList,
+                const TFileSearchersMethod &OnFound = {});
+    // The list variant's paths, each followed by CR LF.
+    QString SearchFiles(const QString &Dir, const QString &Match,
+                        const TFileSearchersMethod &OnFound = {});
+    // One folder, no recursion: the accepted names, each followed by CR LF.
+    QString FindFiles(const QString &Path, const QString &Match,
+                      const TFileSearchersMethod &OnFound = {});
+    // One folder, no recursion: adds the accepted names (names only) to `AList`.
+    void FindFiles(const QString &Path, const QString &Match, QStringList &AList,
+                   const TFileSearchersMethod &OnFound = {});
+
+private:
+    class TNameMask;
+
+    void startSearch(const QString &Match, const TFileSearchersMethod &OnFound);
+    void walk(const QString &folder, const TNameMask &mask, TSearchRec &rec);
+    // Hands the folder's entries that pass the mask, the attributes and the exclusions to
+    // `deliver`; collects the subfolders to descend into when `subfolders` is given. False when
+    // the search was stopped.
+    template <typename Deliver>
+    bool listFolder(const QString &folder, const TNameMask &mask, TSearchRec &rec,
+                    QStringList *subfolders, Deliver &&deliver);
+    bool accepts(const QString &path, const TSearchRec &rec);
+
+    bool FUserStop = false;
+    bool FForceSearchSubDir = false;
+    bool FIsWildcards = false;
+    TFileSearchersMethod FOnFileFound;
+    QString FMatch;
+    int FFileAttr = faAnyFile;
+    int FDirAttr = faDirectory | faHidden | faSysFile;
+    int FFileAttrExcluded = 0;
+    int FDirAttrExcluded = 0;
+    TExclusionPatterns FExclusions;
+    QString FFilesExcluded;
+    QStringList *FList = nullptr;
+};
+
+// The one application-wide searcher, created (and reset) on first use.
+TFileSearchers &SharedFileSearchers();
