@@ -1,5 +1,6 @@
 #include "DataStore.h"
 
+#include "DateText.h"
 #include "FileError.h"
 #include "Records.h"
 #include "platform/FileSystem.h"
@@ -10,16 +11,16 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const QString kConfigGroup = QStringLiteral("Config");
 
-const QStringList kDefaultExclusions = {
-    "desktop.ini", "thumbs.db", "pagefile.sys", "swapfile.sys",
-    "temp*.$$$",   "*\\$RECYCLE.BIN\\*", "*\\RECYCLER\\*"};
+const QStringList kDefaultExclusions = {"desktop.ini",   "thumbs.db", "pagefile.sys",
+                                        "swapfile.sys",  "temp*.$$$", "*\\$RECYCLE.BIN\\*",
+                                        "*\\RECYCLER\\*"};
 
 QString withTrailingSlash(const QString &folder)
 {
@@ -64,9 +65,8 @@ QString DataStore::ResolveProgramFolder(const QString &executableFolder)
     const QString portable = withTrailingSlash(executableFolder);
     if (usableDataFolder(portable + QStringLiteral("Data")))
         return portable;
-    return withTrailingSlash(
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/fernhold"));
+    return withTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/fernhold"));
 }
 
 QString DataStore::ProgramFilePath(const QString &path) const
@@ -141,7 +141,8 @@ void DataStore::WriteSettings()
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw FileError::cannotCreate(ConfigFileName, QStringLiteral("The settings could not be written."));
+        throw FileError::cannotCreate(ConfigFileName,
+                                      QStringLiteral("The settings could not be written."));
 }
 
 int DataStore::AddProfile(const QString &name, const QString &desc)
@@ -151,8 +152,8 @@ int DataStore::AddProfile(const QString &name, const QString &desc)
     for (int row = 0; row < ProfileList.Count(); ++row)
         highest = std::max(highest, ProfileList.GetTokenAsInt(row, idKey));
     ProfileID = clampToInt(highest + 1, ProfileID + 1);
-    const int row = ProfileList.AddTokenValues(
-        {false, name, desc, ProfileID, 0, QString(), 2, 0, QString()});
+    const int row =
+        ProfileList.AddTokenValues({false, name, desc, ProfileID, 0, QString(), 2, 0, QString()});
     SaveProfiles();
     return row;
 }
@@ -187,7 +188,7 @@ void DataStore::SetProfileDirCount(int row, qint64 count)
 
 void DataStore::SetProfileBackupDate(const QString &idKey, const QDate &date)
 {
-    UpdateProfileTokenByKey(idKey, "BackupDate", date.toString(QStringLiteral("yyyy-MM-dd")));
+    UpdateProfileTokenByKey(idKey, "BackupDate", DateText(date.startOfDay()));
 }
 
 void DataStore::SetProfileIntByKey(const QString &idKey, const QString &tokenName, qint64 value)

@@ -1,15 +1,19 @@
 #include "Records.h"
 
+#include "TextHelpers.h"
+
 #include <QDir>
 
-const QStringList ProfileTokenNames = {
-    "Checked",      "Name",    "Desc",         "IDKey",       "DirCount",
-    "BackupDate",   "FileConflict", "DirStruct", "LastBackupDir", "BackupedFile",
-    "BackupedSize", "DiskFree", "DiskSize"};
-const QStringList ItemTokenNames = {"File", "FileSize", "FileDate", "IsDir", "TargetDir", "Exclude"};
+const QStringList ProfileTokenNames = {"Checked",       "Name",         "Desc",         "IDKey",
+                                       "DirCount",      "BackupDate",   "FileConflict", "DirStruct",
+                                       "LastBackupDir", "BackupedFile", "BackupedSize", "DiskFree",
+                                       "DiskSize"};
+const QStringList ItemTokenNames = {"File",  "FileSize",  "FileDate",
+                                    "IsDir", "TargetDir", "Exclude"};
 const QStringList HistTokenNames = {"File", "BackupDate", "TargetDir", "FileSize", "FileDate"};
 
-namespace {
+namespace
+{
 
 TStrList makeRecordList(const QStringList &tokenNames, const QString &sortKey)
 {
@@ -70,9 +74,7 @@ QString DecodeLineBreaks(const QString &text)
 
 QString OneLineText(const QString &text)
 {
-    QString result = text;
-    result.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
-    return result.replace(QStringLiteral("$!"), QStringLiteral(", "));
+    return EncodeLineBreaks(text).replace(QStringLiteral("$!"), QStringLiteral(", "));
 }
 
 void RemoveNestedFolders(TStrList &list)
@@ -118,5 +120,5 @@ void NormalizeItemList(TStrList &list)
 
 QString RecordFileName(const QString &prefix, const QString &idKey)
 {
-    return prefix + idKey.rightJustified(4, u'0') + QStringLiteral(".txt");
+    return prefix + ZeroPad(idKey, 4) + QStringLiteral(".txt");
 }

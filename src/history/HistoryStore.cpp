@@ -7,7 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The key of a record (its trimmed File token) or of a looked-up path (trimmed).
 QStringView recordKey(QStringView line)
@@ -53,10 +54,7 @@ struct HistoryStore::AddedIndex {
     std::unordered_set<int, KeyHash, KeyEqual> index;
 };
 
-HistoryStore::HistoryStore()
-    : m_list(MakeHistoryList()), m_added(std::make_unique<AddedIndex>())
-{
-}
+HistoryStore::HistoryStore() : m_list(MakeHistoryList()), m_added(std::make_unique<AddedIndex>()) {}
 
 HistoryStore::~HistoryStore() = default;
 
@@ -91,8 +89,8 @@ bool HistoryStore::UpdateHistory(const QString &file, const QString &targetDir,
     return record(file, targetDir, fileSize, fileDate, true);
 }
 
-bool HistoryStore::record(const QString &file, const QString &targetDir,
-                          const QString &fileSize, const QString &fileDate, bool keepBackupDate)
+bool HistoryStore::record(const QString &file, const QString &targetDir, const QString &fileSize,
+                          const QString &fileDate, bool keepBackupDate)
 {
     if (!IsRecordable(file))
         return false;
@@ -138,8 +136,8 @@ bool HistoryStore::FindHistory(const QString &file, THistoryEntry &entry) const
     entry.FileSize = GetToken(*line, 4, RecordSeparator);
     entry.FileDate = GetToken(*line, 5, RecordSeparator);
     if (entry.FileDate.isEmpty())
-        entry.FileDate =
-            TrimBlanks(TokenView(*line, 2, RecordSeparator)).toString() + QStringLiteral(" 00:00:00");
+        entry.FileDate = TrimBlanks(TokenView(*line, 2, RecordSeparator)).toString() +
+                         QStringLiteral(" 00:00:00");
     return true;
 }
 

@@ -9,7 +9,6 @@
 
 #include <QDate>
 #include <QString>
-
 #include <memory>
 
 // What a lookup returns; FileDate falls back to BackupDate + " 00:00:00" when a record lacks it.

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The date a log line starts with; an invalid date ("no date") when its first word is not one.
 QDate lineDate(QStringView firstWord)
@@ -36,8 +37,7 @@ void LogBuffer::AddLog(const QString &message)
     if (!message.isEmpty()) {
         const QDateTime now = m_clock();
         line = DateText(now) + u' ' + now.toString(QStringLiteral("hh")) +
-               FormatSettings().TimeSeparator + now.toString(QStringLiteral("mm")) + u' ' +
-               message;
+               FormatSettings().TimeSeparator + now.toString(QStringLiteral("mm")) + u' ' + message;
     }
     m_lines.append(line);
     emit LineAdded(line);
@@ -66,7 +66,8 @@ void LogBuffer::TrimLogDays(QStringList &lines)
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString &line = lines[i];
         const qsizetype space = line.indexOf(u' ');
-        const QStringView word = TrimBlanks(QStringView(line).left(space < 0 ? line.size() : space));
+        const QStringView word =
+            TrimBlanks(QStringView(line).left(space < 0 ? line.size() : space));
         if (word.isEmpty())
             continue;
         // A line without a date counts as one change after a dated line, and the dated line

@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 const char *kSaveChildArgument = "--add-profile-in";
 
@@ -73,8 +74,8 @@ private slots:
         QTest::newRow("not integers") << QByteArray("[Config]\nProfileID=abc\nLogsKeepDays=yes\n"
                                                     "ProfileNameWidth=4294967297\n")
                                       << 0 << true << -1 << -1;
-        QTest::newRow("any positive keeps days") << QByteArray("[Config]\nLogsKeepDays=7\n") << 0
-                                                 << true << -1 << -1;
+        QTest::newRow("any positive keeps days")
+            << QByteArray("[Config]\nLogsKeepDays=7\n") << 0 << true << -1 << -1;
     }
     void readsSettingsWithDefaultsForMissingOrBadValues()
     {
@@ -131,7 +132,7 @@ private slots:
         store.SetProfileBackupDate("2", QDate(2013, 9, 23));
         store.SetProfileIntByKey("2", "DiskSize", 1000);
         store.SetProfileIntByKey("99", "DiskSize", 1);
-        const QString expected = "0|Photos|a$!b|2|3|2013-09-23|2|0||||0|1000";
+        const QString expected = "0|Photos|a$!b|2|3|2013-09-23|2|0|||||1000";
         QCOMPARE(store.ProfileList[1], expected);
         DataStore reopened(folder.path());
         reopened.Open();

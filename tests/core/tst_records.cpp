@@ -12,11 +12,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("oneLine");
-        QTest::newRow("two lines") << "line1\r\nline2" << "line1$!line2" << "line1, line2";
-        QTest::newRow("lone LF") << "a\nb" << "a$!b" << "a, b";
-        QTest::newRow("lone CR") << "a\rb" << "a$!b" << "a, b";
-        QTest::newRow("LF CR is two breaks") << "a\n\rb" << "a$!$!b" << "a, , b";
-        QTest::newRow("plain") << "Photos" << "Photos" << "Photos";
+        QTest::newRow("two lines") << "line1\r\nline2"
+                                   << "line1$!line2"
+                                   << "line1, line2";
+        QTest::newRow("lone LF") << "a\nb"
+                                 << "a$!b"
+                                 << "a, b";
+        QTest::newRow("lone CR") << "a\rb"
+                                 << "a$!b"
+                                 << "a, b";
+        QTest::newRow("LF CR is two breaks") << "a\n\rb"
+                                             << "a$!$!b"
+                                             << "a, , b";
+        QTest::newRow("plain") << "Photos"
+                               << "Photos"
+                               << "Photos";
     }
     void escapesLineBreaksOfFreeText()
     {
@@ -33,9 +43,12 @@ private slots:
     {
         QTest::addColumn<QString>("idKey");
         QTest::addColumn<QString>("name");
-        QTest::newRow("short key") << "7" << "P-0007.txt";
-        QTest::newRow("four digits") << "1234" << "P-1234.txt";
-        QTest::newRow("long key") << "12345" << "P-12345.txt";
+        QTest::newRow("short key") << "7"
+                                   << "P-0007.txt";
+        QTest::newRow("four digits") << "1234"
+                                     << "P-1234.txt";
+        QTest::newRow("long key") << "12345"
+                                  << "P-12345.txt";
     }
     void namesRecordFilesWithPaddedKeys()
     {

@@ -6,7 +6,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 
 const QDate kToday(2013, 9, 23);
 
@@ -63,8 +64,8 @@ private slots:
     void addingAnExistingFileTakesTodayAndTheNewValues()
     {
         TestFolder folder;
-        const QString path =
-            folder.write("Hist-0001.txt", historyFile({"/a|2013-05-04|/t/|10|2013-05-01 10:00:00|"}));
+        const QString path = folder.write(
+            "Hist-0001.txt", historyFile({"/a|2013-05-04|/t/|10|2013-05-01 10:00:00|"}));
         HistoryStore history;
         history.SetToday(kToday);
         history.LoadList(path);
@@ -113,13 +114,15 @@ private slots:
     void duplicateKeysAreKeptAndTheFirstIsRewritten()
     {
         TestFolder folder;
-        const QString path = folder.write(
-            "Hist-0001.txt", historyFile({"/a|2013-05-04|/first/|1|", "/A|2013-05-05|/second/|2|"}));
+        const QString path =
+            folder.write("Hist-0001.txt",
+                         historyFile({"/a|2013-05-04|/first/|1|", "/A|2013-05-05|/second/|2|"}));
         HistoryStore history;
         history.LoadList(path);
         history.UpdateHistory("/a", "/new/", "3", "2013-05-06 00:00:00");
         QCOMPARE(history.FileList().Lines(),
-                 QStringList({"/a|2013-05-04|/new/|3|2013-05-06 00:00:00|", "/A|2013-05-05|/second/|2|"}));
+                 QStringList(
+                     {"/a|2013-05-04|/new/|3|2013-05-06 00:00:00|", "/A|2013-05-05|/second/|2|"}));
     }
 
     void pathsTheRecordCannotHoldAreNotRecorded_data()
@@ -145,7 +148,8 @@ private slots:
         store.Open();
         store.AddProfile("A", "");
         store.AddProfile("B", "");
-        folder.write("Data/Hist-0002.txt", historyFile({"/b|2013-05-04|/t/|7|2013-05-01 10:00:00|"}));
+        folder.write("Data/Hist-0002.txt",
+                     historyFile({"/b|2013-05-04|/t/|7|2013-05-01 10:00:00|"}));
 
         BackgroundHistory background(store);
         THistoryEntry entry;

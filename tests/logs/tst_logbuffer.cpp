@@ -5,7 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // Lines of `dates` consecutive days from 2013-01-01, oldest first, one stamped line each.
 QStringList linesOverDays(int days)
