@@ -3,6 +3,8 @@
 #include "platform/LocalTime.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 
 qint64 TextToInt64(QStringView s, qint64 defaultValue)
 {
