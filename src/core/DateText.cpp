@@ -3,6 +3,8 @@
 #include "platform/LocalTime.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -31,11 +33,12 @@ int yearWidth(int year)
 }
 
 // Built in one allocation without QString::arg: this runs once for every file of a backup.
-QString fieldsText(const TLocalTime &t, bool withTime, const TFormatSettings &fs)
+// Without a time separator the text is the date alone.
+QString fieldsText(const TLocalTime &t, const QString *timeSeparator)
 {
     const int width = yearWidth(t.Year);
     const qsizetype dateSize = (t.Year < 0 ? 1 : 0) + width + 6;
-    const qsizetype size = dateSize + (withTime ? 7 + 2 * fs.TimeSeparator.size() : 0);
+    const qsizetype size = dateSize + (timeSeparator ? 7 + 2 * timeSeparator->size() : 0);
     QString text(size, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     if (t.Year < 0)
@@ -45,12 +48,12 @@ QString fieldsText(const TLocalTime &t, bool withTime, const TFormatSettings &fs
     out = putDigits(out, t.Month, 2);
     *out++ = u'-';
     out = putDigits(out, t.Day, 2);
-    if (withTime) {
+    if (timeSeparator) {
         *out++ = u' ';
         out = putDigits(out, t.Hour, 2);
-        out = putText(out, fs.TimeSeparator);
+        out = putText(out, *timeSeparator);
         out = putDigits(out, t.Minute, 2);
-        out = putText(out, fs.TimeSeparator);
+        out = putText(out, *timeSeparator);
         putDigits(out, t.Second, 2);
     }
     return text;
@@ -108,13 +111,13 @@ bool readTimeSeparator(TDateScanner &scan, const TFormatSettings &fs)
 QString DateText(const QDateTime &value)
 {
     const auto fields = fieldsOf(value);
-    return fields ? fieldsText(*fields, false, FormatSettings()) : QString();
+    return fields ? fieldsText(*fields, nullptr) : QString();
 }
 
 QString DateTimeText(const QDateTime &value, const TFormatSettings &fs)
 {
     const auto fields = fieldsOf(value);
-    return fields ? fieldsText(*fields, true, fs) : QString();
+    return fields ? fieldsText(*fields, &fs.TimeSeparator) : QString();
 }
 
 QString DateTimeText(TFileTime time, const TFormatSettings &fs)
@@ -122,7 +125,7 @@ QString DateTimeText(TFileTime time, const TFormatSettings &fs)
     // Floor division: a moment before the epoch belongs to the second that began before it.
     const qint64 secs = time / 1000 - (time % 1000 < 0 ? 1 : 0);
     const auto fields = LocalTimeOf(secs);
-    return fields ? fieldsText(*fields, true, fs) : QString();
+    return fields ? fieldsText(*fields, &fs.TimeSeparator) : QString();
 }
 
 QDateTime TextToDate(QStringView s)

@@ -2,6 +2,7 @@
 
 #include "TextHelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 

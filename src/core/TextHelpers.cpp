@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 
 qint64 TextToInt64(QStringView s, qint64 defaultValue)
 {
@@ -101,7 +102,9 @@ QString BytesToText(QByteArrayView bytes)
     const qsizetype units = bytes.size() / 2;
     const bool odd = bytes.size() % 2 != 0;
     QString text(units + (odd ? 1 : 0), Qt::Uninitialized);
-    qFromLittleEndian<char16_t>(bytes.data(), units, text.data());
+    // An empty view may have no data pointer at all, which the copy must not be given.
+    if (units > 0)
+        qFromLittleEndian<char16_t>(bytes.data(), units, text.data());
     if (odd)
         text[units] = QChar(char16_t(uchar(bytes.back())));
     return text;
@@ -110,6 +113,7 @@ QString BytesToText(QByteArrayView bytes)
 QByteArray TextToBytes(QStringView text)
 {
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+    if (!text.isEmpty())
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
     return bytes;
 }
