@@ -193,5 +193,11 @@ void HistoryStore::mergeAdded() const
 
 QString HistoryStore::todayText() const
 {
-    return DateText(QDateTime(m_today.isValid() ? m_today : QDate::currentDate(), QTime(0, 0)));
+    // Formatted once a day rather than once per recorded file.
+    const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
+    if (today != m_todayTextDate) {
+        m_todayTextDate = today;
+        m_todayText = DateText(today.startOfDay());
+    }
+    return m_todayText;
 }

@@ -68,4 +68,6 @@ private:
     mutable std::unique_ptr<AddedIndex> m_added;
     QString m_fileName;
     QDate m_today;
+    mutable QDate m_todayTextDate;
+    mutable QString m_todayText;
 };
