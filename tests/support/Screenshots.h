@@ -1,0 +1,16 @@
+#pragma once
+
+// Pictures of windows for looking at the program's appearance: PNG files in the build folder's
+// "screenshots" folder, or in $FERNHOLD_SCREENSHOTS when set.
+
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+QString ScreenshotFolder();
+// Renders `window` as it shows on screen (outside its mask transparent) without needing a
+// display; the empty image when it cannot.
+QImage RenderWindow(QWidget *window);
+// Writes the rendered window as <folder>/<name>.png and returns the image written.
+QImage SaveScreenshot(QWidget *window, const QString &name);
