@@ -3,6 +3,7 @@
 #include "LogBuffer.h"
 #include "core/DataStore.h"
 #include "ui/ControlFactory.h"
+#include "ui/dialogs/MessageDialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -46,6 +47,7 @@ TFormLogs::TFormLogs(LogBuffer &log, DataStore &store) : m_log(log), m_store(sto
     layout->addWidget(Memo1);
 
     connect(sbQuit, &QToolButton::clicked, this, &TFormLogs::sbQuitClick);
+    connect(sbClear, &QToolButton::clicked, this, &TFormLogs::sbClearClick);
     connect(cbKeepDays, &QCheckBox::clicked, this, &TFormLogs::cbKeepDaysClick);
     connect(&m_log, &LogBuffer::LineAdded, Memo1, &QPlainTextEdit::appendPlainText);
     connect(&m_log, &LogBuffer::Reset, this, &TFormLogs::ShowAllLines);
@@ -69,6 +71,14 @@ void TFormLogs::ShowAllLines()
 void TFormLogs::FormShow()
 {
     cbKeepDays->setChecked(m_store.LogsKeepDays);
+}
+
+void TFormLogs::sbClearClick()
+{
+    if (!ShowConfirmDialog(QStringLiteral("Clear Confirm"), QStringLiteral("Clear Logs?")))
+        return;
+    m_log.Clear();
+    m_log.SaveLog();
 }
 
 void TFormLogs::cbKeepDaysClick()

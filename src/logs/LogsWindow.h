@@ -22,6 +22,7 @@ public:
     // Opens the window without making it modal, in front of the others.
     void ShowLogs();
 
+    void sbClearClick();
     void cbKeepDaysClick();
     void sbQuitClick();
 

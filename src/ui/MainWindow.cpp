@@ -9,6 +9,10 @@
 #include "core/Termination.h"
 #include "core/TextHelpers.h"
 #include "core/platform/Shell.h"
+#include "dialogs/InputLine.h"
+#include "dialogs/InputText.h"
+#include "dialogs/MessageDialog.h"
+#include "dialogs/VerifyDialog.h"
 #include "logs/LogsWindow.h"
 
 #include <QAction>
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
@@ -136,6 +141,8 @@ void TForm1::CreateButtons()
     sbAbout = makeButton("sbAbout", QStringLiteral("More"), "more", 715);
 
     connect(sbQuit, &QToolButton::clicked, this, &TForm1::sbQuitClick);
+    connect(sbCreate, &QToolButton::clicked, this, &TForm1::sbCreateClick);
+    connect(sbDeleteProfile, &QToolButton::clicked, this, &TForm1::sbDeleteProfileClick);
     connect(sbAbout, &QToolButton::clicked, this, &TForm1::sbAboutClick);
 }
 
@@ -155,8 +162,10 @@ void TForm1::CreateMenus()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    addEntry(PopupMenu1, "mnEdiitProfileName", QStringLiteral("Ediit Name"));
-    addEntry(PopupMenu1, "mnModifyDesc", QStringLiteral("Edit Description"));
+    connect(addEntry(PopupMenu1, "mnEdiitProfileName", QStringLiteral("Ediit Name")),
+            &QAction::triggered, this, &TForm1::mnEdiitProfileNameClick);
+    connect(addEntry(PopupMenu1, "mnModifyDesc", QStringLiteral("Edit Description")),
+            &QAction::triggered, this, &TForm1::mnModifyDescClick);
     addEntry(PopupMenu1, "mnEditProfile", QStringLiteral("Edit Profile"), "edit");
     addSeparator(PopupMenu1, "N1");
     addEntry(PopupMenu1, "mnProfileOptions", QStringLiteral("Edit Options"), "options");
@@ -167,7 +176,8 @@ void TForm1::CreateMenus()
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    addEntry(PopupMenu2, "mnAbout", QStringLiteral("About"));
+    connect(addEntry(PopupMenu2, "mnAbout", QStringLiteral("About")), &QAction::triggered, this,
+            &TForm1::mnAboutClick);
     addSeparator(PopupMenu2, "N2");
     connect(addEntry(PopupMenu2, "mnLogs", QStringLiteral("Logs")), &QAction::triggered, this,
             &TForm1::mnLogsClick);
@@ -358,10 +368,93 @@ void TForm1::sbQuitClick()
     close();
 }
 
+void TForm1::sbCreateClick()
+{
+    const QString title = QStringLiteral("Create New Profile");
+    QString name;
+    if (!InputLine(title, QStringLiteral("Please input the profile name:"),
+                   QStringLiteral(
+                       "Note: You should create different profiles for different backup disks."),
+                   name, TBarRule::Refuse))
+        return;
+    QString desc;
+    if (!InputText(title, QStringLiteral("Please input the description for the profile:"),
+                   QStringLiteral("Max 3 lines"), desc, TBarRule::Refuse))
+        return;
+    // The new row shows even when the save fails.
+    const auto refresh = qScopeGuard([this] { RefreshProfileList(); });
+    m_store.AddProfile(EncodeLineBreaks(name), EncodeLineBreaks(desc));
+}
+
+void TForm1::mnEdiitProfileNameClick()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    QString name = m_store.ProfileList.GetTokenStr(row, "Name");
+    if (!InputLine(QStringLiteral("Edit Profile Name"), QStringLiteral("Input new profile name:"),
+                   name, TBarRule::Refuse))
+        return;
+    name = EncodeLineBreaks(name).trimmed();
+    if (name.isEmpty())
+        return;
+    const auto repaint = qScopeGuard([this] { RepaintProfileList(); });
+    m_store.SetProfileName(row, name);
+}
+
+void TForm1::mnModifyDescClick()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    QString desc = DecodeLineBreaks(m_store.ProfileList.GetTokenStr(row, "Desc"));
+    if (!InputText(QStringLiteral("Edit Description"), QStringLiteral("Input new description:"),
+                   QStringLiteral("Max 3 lines"), desc, TBarRule::Refuse))
+        return;
+    desc = EncodeLineBreaks(desc).trimmed();
+    if (desc.isEmpty())
+        return;
+    const auto repaint = qScopeGuard([this] { RepaintProfileList(); });
+    m_store.SetProfileDesc(row, desc);
+}
+
+void TForm1::sbDeleteProfileClick()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const TStrList &profiles = m_store.ProfileList;
+    const QString name = profiles.GetTokenStr(row, "Name");
+    const QString desc = OneLineText(profiles.GetTokenStr(row, "Desc"));
+    if (!ShowConfirmDialog(QStringLiteral("Delete Profile?"),
+                           name + QStringLiteral("\r\n\r\n\r\n") + desc +
+                               QStringLiteral("\r\n\r\n")))
+        return;
+    if (!ShowVerify(
+            QStringLiteral("Delete Confirm"),
+            QStringLiteral("All datas (Settings / Histories / Logs) under the profile will be "
+                           "deleted!")))
+        return;
+    const auto refresh = qScopeGuard([this] { RefreshProfileList(); });
+    m_store.DeleteProfile(row);
+}
+
 void TForm1::sbAboutClick()
 {
     const QPoint topLeft = MoreMenuTopLeft(sbAbout->geometry(), PopupMenu2->sizeHint().width());
     PopupMenu2->popup(mapToGlobal(topLeft));
+}
+
+void TForm1::mnAboutClick()
+{
+    const QStringList lines = {QStringLiteral("The Fernhold developers"),
+                               QString(),
+                               QStringLiteral("Written in September 2013. All rights reserved."),
+                               QStringLiteral("Last update: ") + ReleaseDate,
+                               QString(),
+                               QStringLiteral("Contact: fernhold@example.org"),
+                               QStringLiteral("Web site: ") + kHomePage};
+    ShowMessageDialog(AppCaption, lines.join(u'\n') + u'\n', true);
 }
 
 void TForm1::mnLogsClick()

@@ -48,7 +48,12 @@ public:
 
     // --- commands ---
     void sbQuitClick();
+    void sbCreateClick();
+    void mnEdiitProfileNameClick();
+    void mnModifyDescClick();
+    void sbDeleteProfileClick();
     void sbAboutClick();
+    void mnAboutClick();
     void mnLogsClick();
     void mnHomeClick();
 

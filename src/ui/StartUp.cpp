@@ -6,6 +6,7 @@
 #include "FernholdApplication.h"
 #include "MainWindow.h"
 #include "core/platform/LocalTime.h"
+#include "dialogs/MessageDialog.h"
 
 #include <cstdio>
 
@@ -42,7 +43,9 @@ int RunFernhold(int argc, char **argv)
         program.Form1().show();
         return app.exec();
     } catch (const std::exception &error) {
+        // Started from a desktop menu nobody reads the terminal.
         std::fprintf(stderr, "Fernhold cannot start: %s\n", error.what());
+        ShowMessageDialog(QStringLiteral("Error"), QString::fromUtf8(error.what()));
         return 1;
     }
 }

@@ -3,6 +3,8 @@
 
 #include "core/DataStore.h"
 #include "core/FormatSettings.h"
+#include "core/TextHelpers.h"
+#include "support/DialogSteps.h"
 #include "support/RecordingShell.h"
 #include "support/TestFiles.h"
 #include "ui/AppStyle.h"
@@ -54,6 +56,11 @@ private slots:
     void moreMenuLinesUpWithItsButton_data();
     void moreMenuLinesUpWithItsButton();
     void homeOpensTheWebSite();
+    void createAddsAProfileAtTheBottom_data();
+    void createAddsAProfileAtTheBottom();
+    void renamingAndDescribingChangeTheSelectedProfile();
+    void deletingAfterConfirmAndCodeMovesTheFilesToTheTrash_data();
+    void deletingAfterConfirmAndCodeMovesTheFilesToTheTrash();
 
 private:
     // A main window over a program folder holding `profiles` and `config` lines.
@@ -63,7 +70,10 @@ private:
     QString cell(int row, int column) const;
     void clickRow(int row);
 
+    QString profileFile() const;
+
     std::unique_ptr<TestFolder> m_folder;
+    TestFolder m_dataHome;
     std::unique_ptr<DataStore> m_store;
     std::unique_ptr<TForm1> m_form;
     TRecordingShell m_shell;
@@ -73,6 +83,8 @@ void TestMainWindow::initTestCase()
 {
     ApplyAppStyle(*qApp);
     SetFormatSettings(TFormatSettings());
+    // Deleted profiles go to this trash, not the user's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
 }
 
 void TestMainWindow::init()
@@ -102,6 +114,11 @@ TForm1 &TestMainWindow::open(const QStringList &profiles, const QByteArray &conf
     if (!QTest::qWaitForWindowExposed(m_form.get()))
         qWarning("The main window was not exposed.");
     return *m_form;
+}
+
+QString TestMainWindow::profileFile() const
+{
+    return BytesToText(readBytes(m_folder->file("Data/Profile.txt")));
 }
 
 QToolButton *TestMainWindow::button(const QString &name) const
@@ -283,6 +300,92 @@ void TestMainWindow::homeOpensTheWebSite()
     open({});
     m_form->findChild<QAction *>("mnHome")->trigger();
     QCOMPARE(m_shell.calls, QStringList{"open https://www.example.org/fernhold/"});
+}
+
+void TestMainWindow::createAddsAProfileAtTheBottom_data()
+{
+    QTest::addColumn<QList<ModalAnswer::Step>>("answers");
+    QTest::addColumn<QStringList>("profiles");
+    QTest::addColumn<int>("profileId");
+    QTest::newRow("empty description") << QList<ModalAnswer::Step>{Enter("  Work  "), Enter("")}
+                                       << QStringList{kProfiles[0], "0|Work||4|0||2|0|"} << 4;
+    QTest::newRow("two-line description")
+        << QList<ModalAnswer::Step>{Enter("Home"), Enter("Letters\nPhotos")}
+        << QStringList{kProfiles[0], "0|Home|Letters$!Photos|4|0||2|0|"} << 4;
+    QTest::newRow("name cancelled")
+        << QList<ModalAnswer::Step>{Press("btCancel")} << QStringList{kProfiles[0]} << 3;
+    QTest::newRow("description cancelled")
+        << QList<ModalAnswer::Step>{Enter("Work"), Press("btCancel")} << QStringList{kProfiles[0]}
+        << 3;
+}
+
+void TestMainWindow::createAddsAProfileAtTheBottom()
+{
+    QFETCH(QList<ModalAnswer::Step>, answers);
+    QFETCH(QStringList, profiles);
+    QFETCH(int, profileId);
+    open({kProfiles[0]}, "[Config]\nProfileID=3\n");
+    ModalAnswer answer(answers);
+    QTest::mouseClick(button("sbCreate"), Qt::LeftButton);
+    QVERIFY(answer.Done());
+    QCOMPARE(m_store->ProfileList.Lines(), profiles);
+    QCOMPARE(list()->model()->rowCount(), profiles.size());
+    QCOMPARE(m_form->SelectedRow(), -1);
+    QSettings config(m_folder->file("Data/Config.ini"), QSettings::IniFormat);
+    QCOMPARE(config.value("Config/ProfileID").toInt(), profileId);
+}
+
+void TestMainWindow::renamingAndDescribingChangeTheSelectedProfile()
+{
+    open(kProfiles);
+    clickRow(1);
+    ModalAnswer answer({Enter("Letters"), Enter("a\nb")});
+    m_form->findChild<QAction *>("mnEdiitProfileName")->trigger();
+    m_form->findChild<QAction *>("mnModifyDesc")->trigger();
+    QVERIFY(answer.Done());
+    QCOMPARE(m_store->ProfileList[1], "0|Letters|a$!b|2|0||2|0||");
+    QVERIFY(profileFile().contains("0|Letters|a$!b|2|0||2|0||\r\n"));
+    QCOMPARE(cell(1, 1), "Letters");
+    QCOMPARE(cell(1, 2), "a\nb");
+    clickRow(1);
+    QCOMPARE(m_form->StatusText(), "Letters  ==>  a, b");
+}
+
+void TestMainWindow::deletingAfterConfirmAndCodeMovesTheFilesToTheTrash_data()
+{
+    QTest::addColumn<QList<ModalAnswer::Step>>("answers");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("confirmed") << QList<ModalAnswer::Step>{Press("btOK"), TypeShownCode()} << true;
+    QTest::newRow("question cancelled") << QList<ModalAnswer::Step>{Press("btCancel")} << false;
+    QTest::newRow("code cancelled")
+        << QList<ModalAnswer::Step>{Press("btOK"), Press("btCancel")} << false;
+}
+
+void TestMainWindow::deletingAfterConfirmAndCodeMovesTheFilesToTheTrash()
+{
+    QFETCH(QList<ModalAnswer::Step>, answers);
+    QFETCH(bool, deleted);
+    QDir(m_dataHome.file("Trash")).removeRecursively();
+    const QString items = m_folder->write("Data/P-0001.txt", utf16File({"/home/|0||1||"}));
+    const QString history = m_folder->write("Data/Hist-0001.txt", utf16File({}));
+    open({kProfiles[0]});
+    clickRow(0);
+    QString question;
+    answers.prepend([&, first = answers.takeFirst()](QWidget *dialog) {
+        question = dialog->findChild<QLabel *>("Label1")->text();
+        first(dialog);
+    });
+    ModalAnswer answer(answers);
+    QTest::mouseClick(button("sbDeleteProfile"), Qt::LeftButton);
+    QVERIFY(answer.Done());
+    QCOMPARE(question, "Docs\r\n\r\n\r\nline1, line2\r\n\r\n");
+    QCOMPARE(m_store->ProfileList.Count(), deleted ? 0 : 1);
+    QCOMPARE(list()->model()->rowCount(), deleted ? 0 : 1);
+    QCOMPARE(QFile::exists(items), !deleted);
+    QCOMPARE(QFile::exists(history), !deleted);
+    QCOMPARE(QFile::exists(m_dataHome.file("Trash/files/P-0001.txt")), deleted);
+    QCOMPARE(QFile::exists(m_dataHome.file("Trash/files/Hist-0001.txt")), deleted);
+    QCOMPARE(profileFile().contains("Docs"), !deleted);
 }
 
 QTEST_MAIN(TestMainWindow)
