@@ -388,34 +388,37 @@ void TForm1::sbCreateClick()
 
 void TForm1::mnEdiitProfileNameClick()
 {
-    const int row = SelectedRow();
-    if (row < 0)
-        return;
-    QString name = m_store.ProfileList.GetTokenStr(row, "Name");
-    if (!InputLine(QStringLiteral("Edit Profile Name"), QStringLiteral("Input new profile name:"),
-                   name, TBarRule::Refuse))
-        return;
-    name = EncodeLineBreaks(name).trimmed();
-    if (name.isEmpty())
-        return;
-    const auto repaint = qScopeGuard([this] { RepaintProfileList(); });
-    m_store.SetProfileName(row, name);
+    EditProfileText("Name", false, [](QString &name) {
+        return InputLine(QStringLiteral("Edit Profile Name"),
+                         QStringLiteral("Input new profile name:"), name, TBarRule::Refuse);
+    });
 }
 
 void TForm1::mnModifyDescClick()
 {
+    EditProfileText("Desc", true, [](QString &desc) {
+        return InputText(QStringLiteral("Edit Description"),
+                         QStringLiteral("Input new description:"), QStringLiteral("Max 3 lines"),
+                         desc, TBarRule::Refuse);
+    });
+}
+
+void TForm1::EditProfileText(const char *token, bool showLineBreaks,
+                             const std::function<bool(QString &)> &ask)
+{
     const int row = SelectedRow();
     if (row < 0)
         return;
-    QString desc = DecodeLineBreaks(m_store.ProfileList.GetTokenStr(row, "Desc"));
-    if (!InputText(QStringLiteral("Edit Description"), QStringLiteral("Input new description:"),
-                   QStringLiteral("Max 3 lines"), desc, TBarRule::Refuse))
+    const QString stored = m_store.ProfileList.GetTokenStr(row, token);
+    QString text = showLineBreaks ? DecodeLineBreaks(stored) : stored;
+    if (!ask(text))
         return;
-    desc = EncodeLineBreaks(desc).trimmed();
-    if (desc.isEmpty())
+    text = EncodeLineBreaks(text).trimmed();
+    // An empty answer keeps what is stored.
+    if (text.isEmpty())
         return;
     const auto repaint = qScopeGuard([this] { RepaintProfileList(); });
-    m_store.SetProfileDesc(row, desc);
+    m_store.UpdateProfileToken(row, token, text);
 }
 
 void TForm1::sbDeleteProfileClick()

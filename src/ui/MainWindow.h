@@ -8,6 +8,7 @@
 #include "skin/VistaForm.h"
 
 #include <exception>
+#include <functional>
 
 class DataStore;
 class QAction;
@@ -63,6 +64,10 @@ protected:
 
 private:
     void CreateButtons();
+    // Asks with `ask` for a new text of the selected profile's `token` (stored line breaks shown
+    // as such when `showLineBreaks`) and stores a non-empty answer.
+    void EditProfileText(const char *token, bool showLineBreaks,
+                         const std::function<bool(QString &)> &ask);
     void CreateProfileList();
     void CreateMenus();
     void ApplyStoredWidths();
