@@ -142,6 +142,8 @@ TFilesForm::TFilesForm(DataStore &store, int profileIndex)
 
     mnEditTargetDir = PopupMenu1->addAction(QStringLiteral("Edit Target Folder"));
     mnEditExclude = PopupMenu1->addAction(QStringLiteral("Edit Excluded Files"));
+    mnEditTargetDir->setObjectName(QStringLiteral("mnEditTargetDir"));
+    mnEditExclude->setObjectName(QStringLiteral("mnEditExclude"));
 
     connect(sbSave, &QAbstractButton::clicked, this, &TFilesForm::sbSaveClick);
     connect(sbAddDir, &QAbstractButton::clicked, this, &TFilesForm::sbAddDirClick);
