@@ -34,6 +34,24 @@ QString LastFolderName(QStringView path);
 // as 1), comparing with only the letters a..z folded to A..Z; 0 when none or `sub` is empty.
 int PosText(QStringView sub, QStringView s, int offset = 1);
 
+// A word prepared for PosText over many texts (the history filter looks for the same words in
+// every entry): each text is read once, character by character.
+class TPosTextFinder
+{
+public:
+    explicit TPosTextFinder(QStringView sub);
+    // PosText(sub, s, offset).
+    int PosIn(QStringView s, int offset = 1) const;
+
+private:
+    quint64 wideMask(char16_t c) const;
+
+    QString m_sub;
+    // Bit j of m_ascii[c] is set when character j of the word equals c, letter case aside.
+    quint64 m_ascii[128] = {};
+    bool m_hasWide = false;
+};
+
 // `count` letters drawn uniformly from A..Z.
 QString RandomLetters(int count);
 

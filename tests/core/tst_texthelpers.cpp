@@ -110,6 +110,14 @@ void TestTextHelpers::posText_data()
     QTest::newRow("only a..z fold") << QStringLiteral("é") << QStringLiteral("É") << 1 << 0;
     QTest::newRow("digits do not fold") << "1"
                                         << "!" << 1 << 0;
+    QTest::newRow("first letter in both cases, match at the second") << "ab"
+                                                                     << "aXAb" << 1 << 3;
+    QTest::newRow("first character not a letter") << "/b"
+                                                  << "a/c/B" << 1 << 4;
+    QTest::newRow("match at the very end") << "Z"
+                                           << "abz" << 1 << 3;
+    QTest::newRow("first character found only too late") << "ab"
+                                                         << "xxa" << 1 << 0;
 }
 
 void TestTextHelpers::posText()
