@@ -61,6 +61,23 @@ QString LastFolderName(QStringView path)
     return path.sliced(path.lastIndexOf(u'/') + 1).toString();
 }
 
+QString FolderPart(QStringView path)
+{
+    return path.first(path.lastIndexOf(u'/') + 1).toString();
+}
+
+QString NamePart(QStringView path)
+{
+    return path.sliced(path.lastIndexOf(u'/') + 1).toString();
+}
+
+QString ExtensionPart(QStringView path)
+{
+    const QStringView name = path.sliced(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.sliced(dot).toString();
+}
+
 namespace
 {
 

@@ -30,6 +30,13 @@ void CutFirstFolder(QString &dir);
 // "2012", "/" gives "".
 QString LastFolderName(QStringView path);
 
+// The parts of a path: the folder with its trailing "/" ('/a/b.txt' gives '/a/', a bare name
+// gives ""), the name after the last "/", and the name's extension from its last "." on
+// ('.txt'; "" when the name has no ".").
+QString FolderPart(QStringView path);
+QString NamePart(QStringView path);
+QString ExtensionPart(QStringView path);
+
 // 1-based position of the first occurrence of `sub` in `s` at or after `offset` (below 1 counts
 // as 1), comparing with only the letters a..z folded to A..Z; 0 when none or `sub` is empty.
 int PosText(QStringView sub, QStringView s, int offset = 1);

@@ -17,6 +17,8 @@ private slots:
     void shortenPath();
     void cutFirstFolder_data();
     void cutFirstFolder();
+    void pathParts_data();
+    void pathParts();
     void lastFolderName_data();
     void lastFolderName();
     void randomLettersAreUppercaseAtoZ();
@@ -183,6 +185,49 @@ void TestTextHelpers::cutFirstFolder()
     QFETCH(QString, expected);
     CutFirstFolder(dir);
     QCOMPARE(dir, expected);
+}
+
+void TestTextHelpers::pathParts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("file") << "/a/b.txt"
+                          << "/a/"
+                          << "b.txt"
+                          << ".txt";
+    QTest::newRow("last dot counts") << "/a/b.tar.gz"
+                                     << "/a/"
+                                     << "b.tar.gz"
+                                     << ".gz";
+    QTest::newRow("dot in a folder only") << "/a.d/readme"
+                                          << "/a.d/"
+                                          << "readme"
+                                          << "";
+    QTest::newRow("hidden name") << "/home/.bashrc"
+                                 << "/home/"
+                                 << ".bashrc"
+                                 << ".bashrc";
+    QTest::newRow("folder") << "/a/b/"
+                            << "/a/b/"
+                            << ""
+                            << "";
+    QTest::newRow("bare name") << "b.txt"
+                               << ""
+                               << "b.txt"
+                               << ".txt";
+}
+
+void TestTextHelpers::pathParts()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    QCOMPARE(FolderPart(path), folder);
+    QCOMPARE(NamePart(path), name);
+    QCOMPARE(ExtensionPart(path), extension);
 }
 
 void TestTextHelpers::lastFolderName_data()
