@@ -175,6 +175,12 @@ TStrList &HistoryStore::FileList()
     return m_list;
 }
 
+const TStrList &HistoryStore::FileList() const
+{
+    mergeAdded();
+    return m_list;
+}
+
 int HistoryStore::Count() const
 {
     return m_list.Count() + int(m_added->lines.size());

@@ -52,6 +52,7 @@ public:
 
     // The records in their sorted order, for the windows that show, prune and export them.
     TStrList &FileList();
+    const TStrList &FileList() const;
     int Count() const;
 
     // The day written as BackupDate of new and copied records; today unless a caller fixes it.
