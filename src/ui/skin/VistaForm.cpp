@@ -4,6 +4,7 @@
 #include "SkinFrame.h"
 #include "VistaStyleMan.h"
 #include "WindowEdges.h"
+#include "ui/Fonts.h"
 #include "ui/UiResources.h"
 
 #include <QApplication>
@@ -27,14 +28,6 @@ constexpr QSize kDesignMinimumSize(140, 80);
 constexpr int kLogoSize = 32;
 // Movement, in pixels, after which a press on the background becomes a move.
 constexpr int kMoveThreshold = 3;
-
-QFont TahomaPixels(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QImage LogoPicture()
 {
@@ -136,7 +129,7 @@ TVistaForm::TVistaForm(QWidget *parent)
 {
     resize(kDesignSize);
     setMinimumSize(kDesignMinimumSize);
-    setFont(TahomaPixels(15));
+    setFont(TahomaFont(15));
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, kDesignWindowColor);
     windowPalette.setColor(QPalette::WindowText, kDesignTextColor);
@@ -152,7 +145,7 @@ TVistaForm::TVistaForm(QWidget *parent)
     VistaForm_PanelMainArea->setObjectName(QStringLiteral("VistaForm_PanelMainArea"));
 
     VistaForm_ImageBackGround->lower();
-    VistaForm_LabelHeadTitle->setFont(TahomaPixels(15, true));
+    VistaForm_LabelHeadTitle->setFont(TahomaFont(15, true));
     VistaForm_LabelHeadTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     VistaForm_LabelHeadTitle->setTextFormat(Qt::PlainText);
     VistaForm_SmallLogo->resize(kLogoSize, kLogoSize);
