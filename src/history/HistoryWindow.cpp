@@ -523,36 +523,37 @@ void THistForm::mnAddFoldertoListClick()
                       QString::number(added) + QStringLiteral(" Files has been added to list."));
 }
 
-QString THistForm::AskExportFile(const QString &filter)
+QString THistForm::Export(const QString &filter, const TExportWriter &write)
 {
+    if (fExclusive || fView.EntryCount() == 0)
+        return QString();
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().first();
+    const QString file = dialog.selectedFiles().first();
+    const TExclusiveScope exclusive([this](bool on) { SetExclusive(on); });
+    TMessagePump pump;
+    ShowStatus(QStringLiteral("Exporting ..."));
+    write(file, [&] { return pump.KeepGoing(); });
+    return file;
 }
 
 void THistForm::mnHtmlClick()
 {
-    if (fExclusive || fView.EntryCount() == 0)
-        return;
-    const QString file = AskExportFile(QStringLiteral("*.html *.htm"));
+    QString writeError;
+    const QString file =
+        Export(QStringLiteral("*.html *.htm"), [&](const QString &name, const auto &keepGoing) {
+            try {
+                writeError = WriteHtmlExport(name, fView, Caption(), Today(), keepGoing);
+            } catch (const FileError &) {
+                ShowStatus(QString());
+                throw;
+            }
+        });
     if (file.isEmpty())
         return;
-    QString writeError;
-    {
-        const TExclusiveScope exclusive([this](bool on) { SetExclusive(on); });
-        TMessagePump pump;
-        ShowStatus(QStringLiteral("Exporting ..."));
-        try {
-            writeError =
-                WriteHtmlExport(file, fView, Caption(), Today(), [&] { return pump.KeepGoing(); });
-        } catch (const FileError &) {
-            ShowStatus(QString());
-            throw;
-        }
-    }
     ShowStatus(QStringLiteral("Done!"));
     if (!writeError.isEmpty())
         throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(file, writeError));
@@ -561,19 +562,13 @@ void THistForm::mnHtmlClick()
 
 void THistForm::mnTextClick()
 {
-    if (fExclusive || fView.EntryCount() == 0)
-        return;
-    const QString file = AskExportFile(QStringLiteral("*.txt"));
-    if (file.isEmpty())
-        return;
-    {
-        const TExclusiveScope exclusive([this](bool on) { SetExclusive(on); });
-        TMessagePump pump;
-        ShowStatus(QStringLiteral("Exporting ..."));
-        // A file that cannot be written is not reported: the file manager shows what is there.
-        WriteTextExport(file, fView, [&] { return pump.KeepGoing(); });
-    }
-    ShowInExplorer(file);
+    // A file that cannot be written is not reported: the file manager shows what is there.
+    const QString file =
+        Export(QStringLiteral("*.txt"), [this](const QString &name, const auto &keepGoing) {
+            WriteTextExport(name, fView, keepGoing);
+        });
+    if (!file.isEmpty())
+        ShowInExplorer(file);
 }
 
 void THistForm::SetExclusive(bool exclusive)

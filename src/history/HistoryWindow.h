@@ -15,6 +15,7 @@
 #include "ui/skin/VistaForm.h"
 
 #include <QDate>
+#include <functional>
 
 class DataStore;
 class LogBuffer;
@@ -100,8 +101,11 @@ private:
     THistoryView::TKeepGoing ScanKeepGoing();
     // The row selected in the list; -1 when none.
     int SelectedRow() const;
-    // Asks for a file name to export to; empty when cancelled.
-    QString AskExportFile(const QString &filter);
+    using TExportWriter =
+        std::function<void(const QString &file, const THistoryView::TKeepGoing &keepGoing)>;
+    // Asks for the file to export to and has `write` write it, the other commands waiting
+    // meanwhile. The file's name; empty when there was nothing to export or the user cancelled.
+    QString Export(const QString &filter, const TExportWriter &write);
     // While a command adds entries or exports, the other commands wait.
     void SetExclusive(bool exclusive);
     void PlacePreview();
