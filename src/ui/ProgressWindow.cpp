@@ -119,6 +119,17 @@ void TProgressForm::ShowView()
     ShowPauseState();
 }
 
+void TProgressForm::ShowSummary()
+{
+    // A window only turns modal while hidden. Shown again, it does not always get the focus
+    // back (the offscreen platform never gives it); a new native window gets it like any new
+    // dialog.
+    hide();
+    destroy();
+    ShowView();
+    ShowModal();
+}
+
 void TProgressForm::ShowPauseState()
 {
     const bool paused = PauseFlag != RunFlagOff;

@@ -25,6 +25,8 @@ public:
     TProgressModel &Model() { return m_model; }
     // Brings the controls up to the model's view.
     void ShowView();
+    // The finished phase's summary: shown modally until the user closes it.
+    void ShowSummary();
 
     // Pause and resume: the glyph shows what a press does next, the animation rests meanwhile.
     void btPauseClick();
