@@ -43,7 +43,7 @@ void SetBar(QProgressBar *bar, int value, int maximum)
 
 } // namespace
 
-TProgressForm::TProgressForm()
+TProgressForm::TProgressForm(TSpeedControl::TTickSource tickSource) : m_model(std::move(tickSource))
 {
     setObjectName(QStringLiteral("ProgressForm"));
     SetHasIconArea(false);

@@ -19,8 +19,9 @@ class TProgressForm : public TVistaForm
 {
     Q_OBJECT
 public:
-    // Clears the stop and pause requests.
-    TProgressForm();
+    // Clears the stop and pause requests. `tickSource` is the clock of the model's throttling
+    // and speed (tests fix it).
+    explicit TProgressForm(TSpeedControl::TTickSource tickSource = TickCount);
 
     TProgressModel &Model() { return m_model; }
     // Brings the controls up to the model's view.
