@@ -2,6 +2,7 @@
 
 #include "LogBuffer.h"
 #include "core/DataStore.h"
+#include "ui/ChildWindowPlacement.h"
 #include "ui/ControlFactory.h"
 #include "ui/dialogs/MessageDialog.h"
 
@@ -57,6 +58,8 @@ TFormLogs::TFormLogs(LogBuffer &log, DataStore &store) : m_log(log), m_store(sto
 
 void TFormLogs::ShowLogs()
 {
+    if (!isVisible())
+        PlaceChildWindow(this);
     show();
     raise();
     activateWindow();

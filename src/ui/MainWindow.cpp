@@ -28,7 +28,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
@@ -54,6 +53,17 @@ const QList<TColumnWidth> kColumnWidths = {{45, 30, 80},     {120, 100, 1000}, {
                                            {50, 0, 0},       {100, 80, 120},   {100, 80, 0},
                                            {100, 80, 0},     {100, 80, 0},     {100, 80, 0},
                                            {300, 100, 1000}, {30, 30, 30}};
+
+// The two menus: white with a light-blue selection, the icons in a column of their own.
+const char kMenuStyle[] = R"(
+QMenu { background: #ffffff; border: 1px solid #8fa3b8; padding: 3px 0px; }
+QMenu::item { padding: 6px 28px 6px 32px; margin: 0px 3px; border: 1px solid transparent;
+              border-radius: 3px; color: #1d2733; }
+QMenu::item:selected { background: rgb(166, 202, 240); border-color: #6f9bcf; color: #0b2a4a; }
+QMenu::item:disabled { color: #a0abb7; }
+QMenu::icon { padding-left: 8px; }
+QMenu::separator { height: 1px; background: #d3dde7; margin: 4px 8px 4px 32px; }
+)";
 
 // A stored column width is used when it is plausible: above 50 and below 1000.
 bool UsableWidth(int width)
@@ -160,6 +170,7 @@ void TForm1::CreateMenus()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setStyleSheet(QString::fromLatin1(kMenuStyle));
     connect(addEntry(PopupMenu1, "mnEdiitProfileName", QStringLiteral("Ediit Name")),
             &QAction::triggered, this, &TForm1::mnEdiitProfileNameClick);
     connect(addEntry(PopupMenu1, "mnModifyDesc", QStringLiteral("Edit Description")),
@@ -179,6 +190,7 @@ void TForm1::CreateMenus()
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->setStyleSheet(QString::fromLatin1(kMenuStyle));
     connect(addEntry(PopupMenu2, "mnAbout", QStringLiteral("About")), &QAction::triggered, this,
             &TForm1::mnAboutClick);
     addSeparator(PopupMenu2, "N2");

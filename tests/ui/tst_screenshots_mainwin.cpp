@@ -14,6 +14,7 @@
 #include "ui/ProgressWindow.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -97,6 +98,11 @@ private slots:
             QVERIFY(answer.Done());
         }
         QVERIFY(!SaveScreenshot(&form, "main-window-profiles").isNull());
+        auto *menu = form.findChild<QMenu *>("PopupMenu1");
+        menu->popup(form.mapToGlobal(QPoint(300, 250)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QVERIFY(!SaveScreenshot(menu, "main-window-profile-menu").isNull());
+        menu->hide();
     }
 
     void progressWindowSearching()
