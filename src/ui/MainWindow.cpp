@@ -539,6 +539,8 @@ void TForm1::mnCheckNewFilesClick()
 
 void TForm1::sbAboutClick()
 {
+    // The style sheet sets the menu's width once it is polished.
+    PopupMenu2->ensurePolished();
     const QPoint topLeft = MoreMenuTopLeft(sbAbout->geometry(), PopupMenu2->sizeHint().width());
     PopupMenu2->popup(mapToGlobal(topLeft));
 }

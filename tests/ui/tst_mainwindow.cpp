@@ -293,6 +293,8 @@ void TestMainWindow::moreMenuLinesUpWithItsButton()
     open(kProfiles);
     QToolButton *more = button("sbAbout");
     more->move(buttonLeft, more->y());
+    // The button in the middle of the screen: room for the menu on either side of it.
+    m_form->move(400 - buttonLeft, m_form->y());
     QTest::mouseClick(more, Qt::LeftButton);
     auto *menu = m_form->findChild<QMenu *>("PopupMenu2");
     QTRY_VERIFY(menu->isVisible());
