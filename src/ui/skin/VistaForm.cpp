@@ -506,6 +506,9 @@ void TVistaForm::SetUseSharedStyle(bool value, bool refreshNow)
 TVistaForm::TModalResult TVistaForm::ShowModal()
 {
     fModalResult = mrNone;
+    // Modality takes effect when a window is shown, so a visible one is shown anew.
+    if (isVisible())
+        hide();
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
