@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -29,15 +30,13 @@ QStringList MemoLines(const QString &text)
 
 TFormExclude::TFormExclude(DataStore &store)
     : MemoExclude(new QPlainTextEdit(ClientMainPanel())),
-      sbSave(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/save.svg"))), fStore(store)
+      sbSave(MakeSpeedButton(this, QStringLiteral("sbSave"), QStringLiteral("save"), {27, 53})),
+      fStore(store)
 {
     SetCaption(QStringLiteral("Global Exclusions"));
     SetTitleColor(kTitleColor);
     SmallLogo()->hide();
     setFont(TahomaFont(13));
-
-    sbSave->setObjectName(QStringLiteral("sbSave"));
-    sbSave->move(QPoint(27, 53) - IconAreaPanel()->pos());
 
     MemoExclude->setObjectName(QStringLiteral("MemoExclude"));
     MemoExclude->setLineWrapMode(QPlainTextEdit::NoWrap);

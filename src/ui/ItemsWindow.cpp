@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -69,13 +70,15 @@ QString PatternField(const QString &lines)
 } // namespace
 
 TFilesForm::TFilesForm(DataStore &store, int profileIndex)
-    : sbSave(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/save.svg"))),
-      sbAddDir(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/add-folder.svg"),
-                                QStringLiteral("Add a folder"))),
-      sbAddFile(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/add-file.svg"),
-                                 QStringLiteral("Add a file"))),
-      sbDelete(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/remove.svg"))),
-      sbOption(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/options.svg"))),
+    : sbSave(MakeSpeedButton(this, QStringLiteral("sbSave"), QStringLiteral("save"), {27, 53})),
+      sbAddDir(MakeSpeedButton(this, QStringLiteral("sbAddDir"), QStringLiteral("add-folder"),
+                               {97, 53}, QStringLiteral("Add a folder"))),
+      sbAddFile(MakeSpeedButton(this, QStringLiteral("sbAddFile"), QStringLiteral("add-file"),
+                                {151, 53}, QStringLiteral("Add a file"))),
+      sbDelete(
+          MakeSpeedButton(this, QStringLiteral("sbDelete"), QStringLiteral("remove"), {213, 52})),
+      sbOption(
+          MakeSpeedButton(this, QStringLiteral("sbOption"), QStringLiteral("options"), {279, 52})),
       lvFiles(new QTableView(ClientMainPanel())), PanelStatus(new QLabel(ClientMainPanel())),
       PopupMenu1(new QMenu(this)), fStore(store), FProfileIndex(profileIndex),
       FileList(MakeItemList()), fModel(new TItemListModel(FileList, this))
@@ -87,19 +90,6 @@ TFilesForm::TFilesForm(DataStore &store, int profileIndex)
     SetMainAreaColor(kNavy);
     setAcceptDrops(true);
 
-    // Placed as designed, in window coordinates.
-    const std::pair<TSpeedButton *, QPoint> buttons[] = {{sbSave, {27, 53}},
-                                                         {sbAddDir, {97, 53}},
-                                                         {sbAddFile, {151, 53}},
-                                                         {sbDelete, {213, 52}},
-                                                         {sbOption, {279, 52}}};
-    for (const auto &[button, place] : buttons)
-        button->move(place - IconAreaPanel()->pos());
-    sbSave->setObjectName(QStringLiteral("sbSave"));
-    sbAddDir->setObjectName(QStringLiteral("sbAddDir"));
-    sbAddFile->setObjectName(QStringLiteral("sbAddFile"));
-    sbDelete->setObjectName(QStringLiteral("sbDelete"));
-    sbOption->setObjectName(QStringLiteral("sbOption"));
     sbSave->setEnabled(false);
 
     lvFiles->setObjectName(QStringLiteral("lvFiles"));

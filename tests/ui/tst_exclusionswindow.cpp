@@ -7,10 +7,10 @@
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 #include "ui/ExclusionsWindow.h"
-#include "ui/SpeedButton.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
@@ -142,7 +142,7 @@ private slots:
         ShowWindow(form);
         TypeLines(form.MemoExclude, {"*.iso"});
         TDialogSeen asked;
-        ModalAnswer answer({PressButton(yes ? "btOK" : "btCancel", &asked)});
+        ModalAnswer answer({Press(yes ? "btOK" : "btCancel", asked)});
 
         QTest::mouseClick(form.CloseButton(), Qt::LeftButton);
 

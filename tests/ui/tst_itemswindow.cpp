@@ -4,14 +4,13 @@
 
 #include "core/DataStore.h"
 #include "core/Records.h"
-#include "core/platform/Shell.h"
 #include "support/DialogSteps.h"
 #include "support/DropFiles.h"
 #include "support/ModalAnswer.h"
+#include "support/RecordingShell.h"
 #include "support/TestFiles.h"
 #include "ui/ItemsWindow.h"
 #include "ui/RadioGroup.h"
-#include "ui/SpeedButton.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -22,6 +21,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
@@ -108,23 +108,6 @@ void ChooseRadio(QWidget *dialog, const char *group, int index)
     QRadioButton *item = dialog->findChild<TRadioGroup *>(group)->Item(index);
     QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
 }
-
-// Records the hand-offs to the desktop instead of starting anything.
-class TShellRecorder final : public TShellHandOff
-{
-public:
-    QStringList calls;
-    bool OpenUrl(const QUrl &url) override
-    {
-        calls << "open " + url.toLocalFile();
-        return true;
-    }
-    bool ShowItem(const QString &fileName) override
-    {
-        calls << "show " + fileName;
-        return true;
-    }
-};
 
 } // namespace
 
@@ -226,7 +209,7 @@ private slots:
         TFilesForm form(profile.store, profile.row);
         ShowWindow(form);
         TDialogSeen seen;
-        ModalAnswer answer({PressButton("btOK", &seen)});
+        ModalAnswer answer({Press("btOK", seen)});
 
         QVERIFY(Drop(form, {refused, accepted}));
 
@@ -315,8 +298,7 @@ private slots:
         }
         TDialogSeen asked;
         TDialogSeen told;
-        ModalAnswer answers(
-            {PressButton(yes ? "btOK" : "btCancel", &asked), PressButton("btOK", &told)});
+        ModalAnswer answers({Press(yes ? "btOK" : "btCancel", asked), Press("btOK", told)});
 
         QTest::mouseClick(form.sbDelete, Qt::LeftButton);
 
@@ -411,7 +393,7 @@ private slots:
         if (exists)
             isDir ? source.makeFolder(relative) : source.write(relative, "x");
         profile.WriteItems({path + "|1|2013-01-01 00:00:00|" + (isDir ? "1" : "0") + "|/x|"});
-        TShellRecorder shell;
+        TRecordingShell shell;
         SetShellHandOff(&shell);
         TFilesForm form(profile.store, profile.row);
         ShowWindow(form);
@@ -421,7 +403,8 @@ private slots:
         QTest::mouseDClick(form.lvFiles->viewport(), Qt::LeftButton, {}, RowCenter(form, 0));
 
         SetShellHandOff(nullptr);
-        QCOMPARE(shell.calls, call.isEmpty() ? QStringList() : QStringList{call + " " + path});
+        const QString handed = call == "open" ? QUrl::fromLocalFile(path).toString() : path;
+        QCOMPARE(shell.calls, call.isEmpty() ? QStringList() : QStringList{call + " " + handed});
     }
 
     void theOptionsButtonStoresTheOptionsAtOnce()
@@ -470,7 +453,7 @@ private slots:
             auto *form = qobject_cast<TFilesForm *>(modal);
             QVERIFY(form);
             // The question of the close comes inside this step: a second answerer takes it.
-            ModalAnswer confirm({PressButton("btOK", &asked)});
+            ModalAnswer confirm({Press("btOK", asked)});
             if (dropFolder)
                 QVERIFY(Drop(*form, {folder}));
             QTest::mouseClick(form->CloseButton(), Qt::LeftButton);
@@ -501,7 +484,7 @@ private slots:
         QVERIFY(Drop(form, {source.makeFolder("music")}));
 
         TDialogSeen asked;
-        ModalAnswer refuse({PressButton("btCancel", &asked)});
+        ModalAnswer refuse({Press("btCancel", asked)});
         QTest::mouseClick(form.CloseButton(), Qt::LeftButton);
         QVERIFY(refuse.Done());
         QCOMPARE(asked.Title, "Quit Confirm");
@@ -509,7 +492,7 @@ private slots:
         QVERIFY(form.sbSave->isEnabled());
         QVERIFY(!QFile::exists(profile.ItemFile()));
 
-        ModalAnswer agree({PressButton("btOK")});
+        ModalAnswer agree({Press("btOK")});
         QTest::mouseClick(form.CloseButton(), Qt::LeftButton);
         QVERIFY(agree.Done());
         QVERIFY(!form.isVisible());
@@ -528,7 +511,7 @@ private slots:
         QFETCH(int, row);
         TProfile profile;
         TDialogSeen told;
-        ModalAnswer answer({PressButton("btOK", &told)});
+        ModalAnswer answer({Press("btOK", told)});
 
         QCOMPARE(EditProfileItems(profile.store, row), -1);
 
