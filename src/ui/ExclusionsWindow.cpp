@@ -14,8 +14,6 @@
 namespace
 {
 
-const QColor kTitleColor(255, 255, 87);
-
 // The memo's lines as a list keeps them: blank lines stay, but the line break after the last
 // line opens no further one, and an empty memo holds no line at all.
 QStringList MemoLines(const QString &text)
@@ -34,7 +32,6 @@ TFormExclude::TFormExclude(DataStore &store)
       fStore(store)
 {
     SetCaption(QStringLiteral("Global Exclusions"));
-    SetTitleColor(kTitleColor);
     SmallLogo()->hide();
     setFont(TahomaFont(13));
 

@@ -34,7 +34,6 @@ constexpr int kMinimumWidth = 300;
 constexpr int kRowHeight = 24;
 constexpr int kStatusHeight = 26;
 const QColor kNavy(0, 0, 128);
-const QColor kTitleColor(255, 255, 87);
 const QColor kStatusColor(232, 240, 232);
 
 const QList<TColumnWidth> kColumns = {{50, 40, 80},    {300, 300, 0},  {80, 80, 100},
@@ -85,7 +84,6 @@ TFilesForm::TFilesForm(DataStore &store, int profileIndex)
 {
     resize(kDesignSize);
     setMinimumWidth(kMinimumWidth);
-    SetTitleColor(kTitleColor);
     SmallLogo()->hide();
     SetMainAreaColor(kNavy);
     setAcceptDrops(true);
