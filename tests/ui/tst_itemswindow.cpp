@@ -500,6 +500,26 @@ private slots:
         QVERIFY(QFile::exists(profile.ItemFile()));
     }
 
+    void theWindowOpensBesideTheWindowItWasOpenedFrom()
+    {
+        TProfile profile;
+        QWidget opener;
+        opener.setGeometry(120, 80, 400, 300);
+        opener.show();
+        opener.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&opener));
+        QPoint opened;
+        ModalAnswer answer({[&](QWidget *form) {
+            opened = form->frameGeometry().topLeft();
+            form->close();
+        }});
+
+        EditProfileItems(profile.store, profile.row);
+
+        QVERIFY(answer.Done());
+        QCOMPARE(opened, opener.frameGeometry().topLeft() + QPoint(50, 50));
+    }
+
     void aRowOutsideTheProfileListOpensNoWindow_data()
     {
         QTest::addColumn<int>("row");
