@@ -42,6 +42,9 @@ public:
     // A file was found up to date: an existing record keeps its BackupDate, a new one gets today.
     bool UpdateHistory(const QString &file, const QString &targetDir, const QString &fileSize,
                        const QString &fileDate);
+    // Adds a record made in full by the caller (the history window describes the files of a
+    // folder in its own form) unless a record with its key is there already; false then.
+    bool AddNewRecord(const QString &line);
     bool FindHistory(const QString &file, THistoryEntry &entry) const;
     // Number of records and the sum of their FileSize values (a value that is not a whole
     // number counts 0).
@@ -49,6 +52,7 @@ public:
 
     // The records in their sorted order, for the windows that show, prune and export them.
     TStrList &FileList();
+    const TStrList &FileList() const;
     int Count() const;
 
     // The day written as BackupDate of new and copied records; today unless a caller fixes it.

@@ -7,13 +7,14 @@
 #include "ItemListModel.h"
 #include "SpeedButton.h"
 #include "core/DataStore.h"
-#include "core/ItemRecord.h"
+#include "core/ItemPaths.h"
 #include "core/Records.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Shell.h"
 #include "dialogs/InputLine.h"
 #include "dialogs/InputText.h"
 #include "dialogs/MessageDialog.h"
+#include "history/HistoryStore.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,18 +52,6 @@ QStringList DroppedPaths(const QMimeData *mime)
             paths.append(url.toLocalFile());
     }
     return paths;
-}
-
-// The exclusions field keeps one pattern after the other, separated by ";".
-QString PatternLines(const QString &exclude)
-{
-    return QString(exclude).replace(u';', QStringLiteral("\r\n"));
-}
-
-QString PatternField(const QString &lines)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return TrimBlanks(QString(lines).replace(lineBreak, QStringLiteral(";"))).toString();
 }
 
 } // namespace
@@ -199,16 +187,14 @@ void TFilesForm::AddPath(const QString &path)
 {
     if (path.isEmpty())
         return;
-    if (!RecordCanHold(path)) {
+    if (!HistoryStore::IsRecordable(path)) {
         ShowMessageDialog(QStringLiteral("Error"),
                           QStringLiteral("This name cannot be stored: ") + path);
         return;
     }
-    const TItemPath item = ItemPathOf(path);
-    int row = -1;
-    if (FileList.Seek(item.File, row))
+    const int row = ::AddPath(FileList, path);
+    if (row < 0)
         return;
-    row = FileList.AddTokenValues(NewItemValues(item));
     UpdateItemCount();
     SetModified();
     lvFiles->clearSelection();
@@ -299,9 +285,7 @@ void TFilesForm::mnEditTargetDirClick()
     if (!InputLine(QStringLiteral("Edit Target Path"), QStringLiteral("Input Path:"), target,
                    TBarRule::Refuse))
         return;
-    target = TrimBlanks(EncodeLineBreaks(target)).toString();
-    FileList.UpdateTokenData(rows.first(), "TargetDir",
-                             target.isEmpty() ? QStringLiteral("/") : target);
+    FileList.UpdateTokenData(rows.first(), "TargetDir", StoredTargetDir(target));
     SetModified();
 }
 
@@ -310,12 +294,14 @@ void TFilesForm::mnEditExcludeClick()
     const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
         return;
-    QString patterns = PatternLines(FileList.GetTokenStr(rows.first(), "Exclude"));
+    // One pattern a line while editing.
+    QString patterns =
+        FileList.GetTokenStr(rows.first(), "Exclude").replace(u';', QStringLiteral("\r\n"));
     if (!InputText(QStringLiteral("Edit Excluded files"), QStringLiteral("Input Exclusions: "),
                    QStringLiteral("Examples: test.exe ; *.tmp ; */.svn/* ; *.~* "), patterns,
                    TBarRule::Refuse))
         return;
-    FileList.UpdateTokenData(rows.first(), "Exclude", PatternField(patterns));
+    FileList.UpdateTokenData(rows.first(), "Exclude", StoredExclusions(patterns));
     SetModified();
 }
 

@@ -1,8 +1,12 @@
 #include "MainWindow.h"
 
+#include "BackupOptionsDialog.h"
+#include "ColumnLimits.h"
 #include "ControlFactory.h"
+#include "ExclusionsWindow.h"
 #include "FernholdApplication.h"
 #include "IconPictures.h"
+#include "ItemsWindow.h"
 #include "ProfileListModel.h"
 #include "core/DataStore.h"
 #include "core/Records.h"
@@ -41,29 +45,16 @@ constexpr int kButtonSize = 64;
 // The "More" button keeps its distance from the right edge when the window is resized.
 constexpr int kMoreButtonRightGap = kDesignSize.width() - 715;
 
-// Width, minimum and maximum of each list column; 0 is no limit.
-struct TColumnSize {
-    int Width, Min, Max;
-};
-constexpr TColumnSize kColumnSizes[TProfileListModel::ColumnCount] = {
-    {45, 30, 80},   {120, 100, 1000}, {409, 100, 1000}, {50, 0, 0},
-    {100, 80, 120}, {100, 80, 0},     {100, 80, 0},     {100, 80, 0},
-    {100, 80, 0},   {300, 100, 1000}, {30, 30, 30}};
+// Width, minimum and maximum of each list column; a maximum of 0 is no limit.
+const QList<TColumnWidth> kColumnWidths = {{45, 30, 80},     {120, 100, 1000}, {409, 100, 1000},
+                                           {50, 0, 0},       {100, 80, 120},   {100, 80, 0},
+                                           {100, 80, 0},     {100, 80, 0},     {100, 80, 0},
+                                           {300, 100, 1000}, {30, 30, 30}};
 
 // A stored column width is used when it is plausible: above 50 and below 1000.
 bool UsableWidth(int width)
 {
     return width > 50 && width < 1000;
-}
-
-int ClampedWidth(int column, int width)
-{
-    const TColumnSize &size = kColumnSizes[column];
-    if (size.Min > 0 && width < size.Min)
-        return size.Min;
-    if (size.Max > 0 && width > size.Max)
-        return size.Max;
-    return width;
 }
 
 // The "More" menu opens 2 pixels below the button: right-aligned with it when the button lies
@@ -142,6 +133,7 @@ void TForm1::CreateButtons()
 
     connect(sbQuit, &QToolButton::clicked, this, &TForm1::sbQuitClick);
     connect(sbCreate, &QToolButton::clicked, this, &TForm1::sbCreateClick);
+    connect(sbEditProfile, &QToolButton::clicked, this, &TForm1::sbEditProfileClick);
     connect(sbDeleteProfile, &QToolButton::clicked, this, &TForm1::sbDeleteProfileClick);
     connect(sbAbout, &QToolButton::clicked, this, &TForm1::sbAboutClick);
 }
@@ -166,9 +158,11 @@ void TForm1::CreateMenus()
             &QAction::triggered, this, &TForm1::mnEdiitProfileNameClick);
     connect(addEntry(PopupMenu1, "mnModifyDesc", QStringLiteral("Edit Description")),
             &QAction::triggered, this, &TForm1::mnModifyDescClick);
-    addEntry(PopupMenu1, "mnEditProfile", QStringLiteral("Edit Profile"), "edit");
+    connect(addEntry(PopupMenu1, "mnEditProfile", QStringLiteral("Edit Profile"), "edit"),
+            &QAction::triggered, this, &TForm1::sbEditProfileClick);
     addSeparator(PopupMenu1, "N1");
-    addEntry(PopupMenu1, "mnProfileOptions", QStringLiteral("Edit Options"), "options");
+    connect(addEntry(PopupMenu1, "mnProfileOptions", QStringLiteral("Edit Options"), "options"),
+            &QAction::triggered, this, &TForm1::mnProfileOptionsClick);
     addSeparator(PopupMenu1, "N3");
     addEntry(PopupMenu1, "mnCount", QStringLiteral("Count Files and Sizes"));
     addEntry(PopupMenu1, "mnCountforHistories", QStringLiteral("Count Backuped Files"));
@@ -181,7 +175,8 @@ void TForm1::CreateMenus()
     addSeparator(PopupMenu2, "N2");
     connect(addEntry(PopupMenu2, "mnLogs", QStringLiteral("Logs")), &QAction::triggered, this,
             &TForm1::mnLogsClick);
-    addEntry(PopupMenu2, "mnGlobalexclusion", QStringLiteral("Global Exclusion"));
+    connect(addEntry(PopupMenu2, "mnGlobalexclusion", QStringLiteral("Global Exclusion")),
+            &QAction::triggered, this, &TForm1::mnGlobalexclusionClick);
     addSeparator(PopupMenu2, "N4");
     connect(addEntry(PopupMenu2, "mnHome", QStringLiteral("Home")), &QAction::triggered, this,
             &TForm1::mnHomeClick);
@@ -219,13 +214,7 @@ void TForm1::CreateProfileList()
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(20);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 0; column < TProfileListModel::ColumnCount; ++column)
-        lvProfile->setColumnWidth(column, kColumnSizes[column].Width);
-    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        const int allowed = ClampedWidth(column, width);
-        if (allowed != width)
-            lvProfile->setColumnWidth(column, allowed);
-    });
+    SetColumnWidths(header, kColumnWidths);
     layout->addWidget(lvProfile, 1);
 
     auto *panelStatus = new QFrame(ClientMainPanel());
@@ -251,6 +240,7 @@ void TForm1::CreateProfileList()
     layout->addWidget(panelStatus);
 
     connect(lvProfile, &QTableView::clicked, this, &TForm1::lvProfileClick);
+    connect(lvProfile, &QTableView::doubleClicked, this, &TForm1::sbEditProfileClick);
     connect(lvProfile->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { SwitchButtons(true); });
     connect(lvProfile, &QTableView::customContextMenuRequested, this,
@@ -421,6 +411,23 @@ void TForm1::EditProfileText(const char *token, bool showLineBreaks,
     m_store.UpdateProfileToken(row, token, text);
 }
 
+void TForm1::sbEditProfileClick()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    // The items window stores the profile's new item count itself.
+    const auto repaint = qScopeGuard([this] { RepaintProfileList(); });
+    EditProfileItems(m_store, row);
+}
+
+void TForm1::mnProfileOptionsClick()
+{
+    const int row = SelectedRow();
+    if (row >= 0)
+        EditBackupOptions(m_store, row);
+}
+
 void TForm1::sbDeleteProfileClick()
 {
     const int row = SelectedRow();
@@ -465,6 +472,11 @@ void TForm1::mnLogsClick()
     if (!m_formLogs)
         return;
     m_formLogs->ShowLogs();
+}
+
+void TForm1::mnGlobalexclusionClick()
+{
+    ShowGlobalExclusions(m_store);
 }
 
 void TForm1::mnHomeClick()

@@ -52,10 +52,13 @@ public:
     void sbCreateClick();
     void mnEdiitProfileNameClick();
     void mnModifyDescClick();
+    void sbEditProfileClick();
+    void mnProfileOptionsClick();
     void sbDeleteProfileClick();
     void sbAboutClick();
     void mnAboutClick();
     void mnLogsClick();
+    void mnGlobalexclusionClick();
     void mnHomeClick();
 
 protected:

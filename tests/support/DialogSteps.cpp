@@ -6,19 +6,17 @@
 #include <QPushButton>
 #include <QTest>
 
-ModalAnswer::Step Press(const char *button)
+ModalAnswer::Step PressButton(const QString &button, TDialogSeen *seen)
 {
-    return [button](QWidget *dialog) {
-        QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
-    };
-}
-
-ModalAnswer::Step Press(const char *button, TDialogSeen &seen)
-{
-    return [button, &seen](QWidget *dialog) {
-        seen.Title = dialog->findChild<QLabel *>("PanelTitle")->text();
-        seen.Text = dialog->findChild<QLabel *>("Label1")->text();
-        QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+    return [button, seen](QWidget *dialog) {
+        if (seen) {
+            if (const auto *title = dialog->findChild<QLabel *>("PanelTitle"))
+                seen->Title = title->text();
+            if (const auto *text = dialog->findChild<QLabel *>("Label1"))
+                seen->Text = text->text();
+        }
+        if (auto *pressed = dialog->findChild<QPushButton *>(button))
+            QTest::mouseClick(pressed, Qt::LeftButton);
     };
 }
 

@@ -1,23 +1,22 @@
 #pragma once
 
-// Answers for the program's own dialogs, as steps for ModalAnswer:
+// Steps for ModalAnswer that answer the program's own dialogs: they note what a message or
+// question said, press its buttons, fill input dialogs and type verification codes.
 //
-//     ModalAnswer answer({Enter("Work"), Enter(""), Press("btCancel")});
+//     ModalAnswer answer({Enter("Work"), Enter(""), PressButton("btCancel")});
 
 #include "ModalAnswer.h"
 
 #include <QString>
 
-// What a message or question dialog said.
 struct TDialogSeen {
     QString Title;
     QString Text;
 };
 
-// Presses the named button of the dialog.
-ModalAnswer::Step Press(const char *button);
-// Notes the dialog's title band and text in `seen`, then presses the named button.
-ModalAnswer::Step Press(const char *button, TDialogSeen &seen);
+// Presses the button named `button` ("btOK": OK or Yes; "btCancel"), after noting the dialog's
+// title band and text in `seen` when given.
+ModalAnswer::Step PressButton(const QString &button, TDialogSeen *seen = nullptr);
 // Replaces the entry of an input dialog (one-line or multi-line; "\n" between lines) and
 // presses OK.
 ModalAnswer::Step Enter(const QString &text);

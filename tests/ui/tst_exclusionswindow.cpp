@@ -142,7 +142,7 @@ private slots:
         ShowWindow(form);
         TypeLines(form.MemoExclude, {"*.iso"});
         TDialogSeen asked;
-        ModalAnswer answer({Press(yes ? "btOK" : "btCancel", asked)});
+        ModalAnswer answer({PressButton(yes ? "btOK" : "btCancel", &asked)});
 
         QTest::mouseClick(form.CloseButton(), Qt::LeftButton);
 

@@ -209,7 +209,7 @@ private slots:
         TFilesForm form(profile.store, profile.row);
         ShowWindow(form);
         TDialogSeen seen;
-        ModalAnswer answer({Press("btOK", seen)});
+        ModalAnswer answer({PressButton("btOK", &seen)});
 
         QVERIFY(Drop(form, {refused, accepted}));
 
@@ -298,7 +298,8 @@ private slots:
         }
         TDialogSeen asked;
         TDialogSeen told;
-        ModalAnswer answers({Press(yes ? "btOK" : "btCancel", asked), Press("btOK", told)});
+        ModalAnswer answers(
+            {PressButton(yes ? "btOK" : "btCancel", &asked), PressButton("btOK", &told)});
 
         QTest::mouseClick(form.sbDelete, Qt::LeftButton);
 
@@ -453,7 +454,7 @@ private slots:
             auto *form = qobject_cast<TFilesForm *>(modal);
             QVERIFY(form);
             // The question of the close comes inside this step: a second answerer takes it.
-            ModalAnswer confirm({Press("btOK", asked)});
+            ModalAnswer confirm({PressButton("btOK", &asked)});
             if (dropFolder)
                 QVERIFY(Drop(*form, {folder}));
             QTest::mouseClick(form->CloseButton(), Qt::LeftButton);
@@ -484,7 +485,7 @@ private slots:
         QVERIFY(Drop(form, {source.makeFolder("music")}));
 
         TDialogSeen asked;
-        ModalAnswer refuse({Press("btCancel", asked)});
+        ModalAnswer refuse({PressButton("btCancel", &asked)});
         QTest::mouseClick(form.CloseButton(), Qt::LeftButton);
         QVERIFY(refuse.Done());
         QCOMPARE(asked.Title, "Quit Confirm");
@@ -492,7 +493,7 @@ private slots:
         QVERIFY(form.sbSave->isEnabled());
         QVERIFY(!QFile::exists(profile.ItemFile()));
 
-        ModalAnswer agree({Press("btOK")});
+        ModalAnswer agree({PressButton("btOK")});
         QTest::mouseClick(form.CloseButton(), Qt::LeftButton);
         QVERIFY(agree.Done());
         QVERIFY(!form.isVisible());
@@ -531,7 +532,7 @@ private slots:
         QFETCH(int, row);
         TProfile profile;
         TDialogSeen told;
-        ModalAnswer answer({Press("btOK", told)});
+        ModalAnswer answer({PressButton("btOK", &told)});
 
         QCOMPARE(EditProfileItems(profile.store, row), -1);
 

@@ -121,10 +121,12 @@ void TestLogsWindow::clearingEmptiesLogAndFileOnlyWhenConfirmed()
     const QStringList lines = DatedLines(2);
     open(lines, true);
     const QByteArray before = readBytes(m_store->LogsFileName);
-    const QByteArray button = answer.toLatin1();
-    ModalAnswer answered({Press(button.constData())});
+    TDialogSeen seen;
+    ModalAnswer answered({PressButton(answer, &seen)});
     QTest::mouseClick(m_form->findChild<QToolButton *>("sbClear"), Qt::LeftButton);
     QVERIFY(answered.Done());
+    QCOMPARE(seen.Title, "Clear Confirm");
+    QCOMPARE(seen.Text, "Clear Logs?");
     QCOMPARE(shown(), cleared ? QString() : lines.join('\n'));
     QCOMPARE(readBytes(m_store->LogsFileName), cleared ? utf16File({}) : before);
 }

@@ -8,6 +8,9 @@
 #include "support/RecordingShell.h"
 #include "support/TestFiles.h"
 #include "ui/AppStyle.h"
+#include "ui/BackupOptionsDialog.h"
+#include "ui/ExclusionsWindow.h"
+#include "ui/ItemsWindow.h"
 #include "ui/MainWindow.h"
 
 #include <QAction>
@@ -59,6 +62,8 @@ private slots:
     void createAddsAProfileAtTheBottom_data();
     void createAddsAProfileAtTheBottom();
     void renamingAndDescribingChangeTheSelectedProfile();
+    void commandsOpenTheirWindows_data();
+    void commandsOpenTheirWindows();
     void deletingAfterConfirmAndCodeMovesTheFilesToTheTrash_data();
     void deletingAfterConfirmAndCodeMovesTheFilesToTheTrash();
 
@@ -313,10 +318,10 @@ void TestMainWindow::createAddsAProfileAtTheBottom_data()
         << QList<ModalAnswer::Step>{Enter("Home"), Enter("Letters\nPhotos")}
         << QStringList{kProfiles[0], "0|Home|Letters$!Photos|4|0||2|0|"} << 4;
     QTest::newRow("name cancelled")
-        << QList<ModalAnswer::Step>{Press("btCancel")} << QStringList{kProfiles[0]} << 3;
+        << QList<ModalAnswer::Step>{PressButton("btCancel")} << QStringList{kProfiles[0]} << 3;
     QTest::newRow("description cancelled")
-        << QList<ModalAnswer::Step>{Enter("Work"), Press("btCancel")} << QStringList{kProfiles[0]}
-        << 3;
+        << QList<ModalAnswer::Step>{Enter("Work"), PressButton("btCancel")}
+        << QStringList{kProfiles[0]} << 3;
 }
 
 void TestMainWindow::createAddsAProfileAtTheBottom()
@@ -351,34 +356,86 @@ void TestMainWindow::renamingAndDescribingChangeTheSelectedProfile()
     QCOMPARE(m_form->StatusText(), "Letters  ==>  a, b");
 }
 
+void TestMainWindow::commandsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("itemsCell");
+    QTest::newRow("Edit button") << "sbEditProfile"
+                                 << "items"
+                                 << "";
+    QTest::newRow("double click") << "double click"
+                                  << "items"
+                                  << "";
+    QTest::newRow("Edit Profile") << "mnEditProfile"
+                                  << "items"
+                                  << "";
+    QTest::newRow("Edit Options") << "mnProfileOptions"
+                                  << "options"
+                                  << "3";
+    QTest::newRow("Global Exclusion") << "mnGlobalexclusion"
+                                      << "exclusions"
+                                      << "3";
+}
+
+void TestMainWindow::commandsOpenTheirWindows()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QString, itemsCell);
+    open(kProfiles);
+    clickRow(0);
+    QString opened;
+    ModalAnswer answer({[&](QWidget *modal) {
+        opened = dynamic_cast<TFilesForm *>(modal)           ? "items"
+                 : dynamic_cast<TFormSettingBackup *>(modal) ? "options"
+                 : dynamic_cast<TFormExclude *>(modal)       ? "exclusions"
+                                                             : modal->metaObject()->className();
+        modal->close();
+    }});
+    if (command == "double click") {
+        const QRect rect = list()->visualRect(list()->model()->index(0, 1));
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    } else if (QToolButton *pressed = button(command)) {
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    } else {
+        m_form->findChild<QAction *>(command)->trigger();
+    }
+    QVERIFY(answer.Done());
+    QCOMPARE(opened, window);
+    // The profile has no item file: the items window leaves it with none.
+    QCOMPARE(cell(0, 3), itemsCell);
+}
+
 void TestMainWindow::deletingAfterConfirmAndCodeMovesTheFilesToTheTrash_data()
 {
-    QTest::addColumn<QList<ModalAnswer::Step>>("answers");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("typeCode");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("confirmed") << QList<ModalAnswer::Step>{Press("btOK"), TypeShownCode()} << true;
-    QTest::newRow("question cancelled") << QList<ModalAnswer::Step>{Press("btCancel")} << false;
-    QTest::newRow("code cancelled")
-        << QList<ModalAnswer::Step>{Press("btOK"), Press("btCancel")} << false;
+    QTest::newRow("confirmed") << "btOK" << true << true;
+    QTest::newRow("question cancelled") << "btCancel" << false << false;
+    QTest::newRow("code cancelled") << "btOK" << false << false;
 }
 
 void TestMainWindow::deletingAfterConfirmAndCodeMovesTheFilesToTheTrash()
 {
-    QFETCH(QList<ModalAnswer::Step>, answers);
+    QFETCH(QString, question);
+    QFETCH(bool, typeCode);
     QFETCH(bool, deleted);
     QDir(m_dataHome.file("Trash")).removeRecursively();
     const QString items = m_folder->write("Data/P-0001.txt", utf16File({"/home/|0||1||"}));
     const QString history = m_folder->write("Data/Hist-0001.txt", utf16File({}));
     open({kProfiles[0]});
     clickRow(0);
-    QString question;
-    answers.prepend([&, first = answers.takeFirst()](QWidget *dialog) {
-        question = dialog->findChild<QLabel *>("Label1")->text();
-        first(dialog);
-    });
+    TDialogSeen seen;
+    QList<ModalAnswer::Step> answers{PressButton(question, &seen)};
+    if (question == "btOK")
+        answers << (typeCode ? TypeShownCode() : PressButton("btCancel"));
     ModalAnswer answer(answers);
     QTest::mouseClick(button("sbDeleteProfile"), Qt::LeftButton);
     QVERIFY(answer.Done());
-    QCOMPARE(question, "Docs\r\n\r\n\r\nline1, line2\r\n\r\n");
+    QCOMPARE(seen.Title, "Delete Profile?");
+    QCOMPARE(seen.Text, "Docs\r\n\r\n\r\nline1, line2\r\n\r\n");
     QCOMPARE(m_store->ProfileList.Count(), deleted ? 0 : 1);
     QCOMPARE(list()->model()->rowCount(), deleted ? 0 : 1);
     QCOMPARE(QFile::exists(items), !deleted);

@@ -31,6 +31,19 @@ private slots:
         QVERIFY(!SaveScreenshot(&program.Form1(), "main-window-empty").isNull());
     }
 
+    void mainWindowWithProfiles()
+    {
+        TestFolder folder;
+        folder.write("Data/Profile.txt", utf16File({
+            "0|Documents|Letters, invoices$!and the tax papers|1|3|2013-09-20|2|0|/media/backup|1234|52428800|107374182400|500107862016|",
+            "0|Photos|Camera pictures since 2009|2|1|2013-09-18|2|0|/media/photo-disk|23456|85899345920|64424509440|1000204886016|",
+            "0|Projects|||0||2|0||"}));
+        TDesktopProgram program(folder.path());
+        program.Form1().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&program.Form1()));
+        QVERIFY(!SaveScreenshot(&program.Form1(), "main-window-profiles").isNull());
+    }
+
     void logsWindow()
     {
         TestFolder folder;

@@ -246,9 +246,9 @@ private:
     int fWinBorder = 5;
     int fWinBorderWidth = 8;
     bool fAllCornerRound = false;
-    QColor fButtonHotColor{134, 68, 224};
-    QColor fCloseButtonHotColor{209, 35, 2};
-    QColor fCloseButtonColor{183, 58, 38};
+    QColor fButtonHotColor = kButtonHotColor;
+    QColor fCloseButtonHotColor = kCloseButtonHotColor;
+    QColor fCloseButtonColor = kCloseButtonColor;
     bool fSharedStyle = false;
     bool fUseSharedColor = true;
     int fTitleHeight = 40;
