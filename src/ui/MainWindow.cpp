@@ -9,6 +9,7 @@
 #include "ItemsWindow.h"
 #include "ProfileListModel.h"
 #include "core/DataStore.h"
+#include "core/RunFlags.h"
 #include "core/Records.h"
 #include "core/Termination.h"
 #include "core/TextHelpers.h"
@@ -17,6 +18,9 @@
 #include "dialogs/InputText.h"
 #include "dialogs/MessageDialog.h"
 #include "dialogs/VerifyDialog.h"
+#include "engine/BackupEngine.h"
+#include "engine/FrontEnd.h"
+#include "history/HistoryWindow.h"
 #include "logs/LogsWindow.h"
 
 #include <QAction>
@@ -67,7 +71,7 @@ QPoint MoreMenuTopLeft(const QRect &button, int menuWidth)
 
 } // namespace
 
-TForm1::TForm1(DataStore &store) : m_store(store)
+TForm1::TForm1(DataStore &store, LogBuffer &log) : m_store(store), m_log(log)
 {
     setObjectName(QStringLiteral("Form1"));
     if (TFernholdApplication *app = TFernholdApplication::Instance()) {
@@ -135,6 +139,8 @@ void TForm1::CreateButtons()
     connect(sbCreate, &QToolButton::clicked, this, &TForm1::sbCreateClick);
     connect(sbEditProfile, &QToolButton::clicked, this, &TForm1::sbEditProfileClick);
     connect(sbDeleteProfile, &QToolButton::clicked, this, &TForm1::sbDeleteProfileClick);
+    connect(sbHistory, &QToolButton::clicked, this, &TForm1::sbHistoryClick);
+    connect(sbBackup, &QToolButton::clicked, this, &TForm1::sbBackupClick);
     connect(sbAbout, &QToolButton::clicked, this, &TForm1::sbAboutClick);
 }
 
@@ -164,9 +170,12 @@ void TForm1::CreateMenus()
     connect(addEntry(PopupMenu1, "mnProfileOptions", QStringLiteral("Edit Options"), "options"),
             &QAction::triggered, this, &TForm1::mnProfileOptionsClick);
     addSeparator(PopupMenu1, "N3");
-    addEntry(PopupMenu1, "mnCount", QStringLiteral("Count Files and Sizes"));
-    addEntry(PopupMenu1, "mnCountforHistories", QStringLiteral("Count Backuped Files"));
-    addEntry(PopupMenu1, "mnCheckNewFiles", QStringLiteral("Check new files"));
+    connect(addEntry(PopupMenu1, "mnCount", QStringLiteral("Count Files and Sizes")),
+            &QAction::triggered, this, &TForm1::mnCountClick);
+    connect(addEntry(PopupMenu1, "mnCountforHistories", QStringLiteral("Count Backuped Files")),
+            &QAction::triggered, this, &TForm1::mnCountforHistoriesClick);
+    connect(addEntry(PopupMenu1, "mnCheckNewFiles", QStringLiteral("Check new files")),
+            &QAction::triggered, this, &TForm1::mnCheckNewFilesClick);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -263,12 +272,27 @@ void TForm1::PlaceMoreButton()
 
 // --- state ---
 
+void TForm1::SetEngine(BackupEngine *engine, FrontEnd *front)
+{
+    m_engine = engine;
+    m_front = front;
+}
+
 void TForm1::SwitchButtons(bool enabled)
 {
     for (QToolButton *button : {sbEditProfile, sbDeleteProfile, sbBackup, sbHistory})
         button->setEnabled(enabled);
     for (QAction *action : PopupMenu1->actions())
         action->setEnabled(enabled);
+}
+
+void TForm1::BringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm1::echoStatus(const QString &s)
@@ -344,9 +368,24 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 // --- window events ---
 
+void TForm1::FormActivate()
+{
+    if (m_front)
+        m_front->ProgressToFront();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    TVistaForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     TVistaForm::closeEvent(event);
+    // Running loops see both and unwind; the message loop then ends.
+    StopFlag = RunFlagOn;
     RequestApplicationTermination();
     QCoreApplication::quit();
 }
@@ -355,6 +394,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::sbQuitClick()
 {
+    StopFlag = RunFlagOn;
     close();
 }
 
@@ -447,6 +487,42 @@ void TForm1::sbDeleteProfileClick()
         return;
     const auto refresh = qScopeGuard([this] { RefreshProfileList(); });
     m_store.DeleteProfile(row);
+}
+
+void TForm1::sbHistoryClick()
+{
+    const int row = SelectedRow();
+    if (row >= 0)
+        ShowHistory(m_store, m_log, row);
+}
+
+void TForm1::sbBackupClick()
+{
+    if (!m_engine)
+        return;
+    // The run stores the target folder and the statistics in the profile.
+    const auto repaint = qScopeGuard([this] { RepaintProfileList(); });
+    const BackupEngine::TBackupReport report = m_engine->sbBackupClick(SelectedRow());
+    if (report.Status == BackupEngine::TBackupStatus::AddItems)
+        sbEditProfileClick();
+}
+
+void TForm1::mnCountClick()
+{
+    if (m_engine)
+        m_engine->mnCountClick(SelectedRow());
+}
+
+void TForm1::mnCountforHistoriesClick()
+{
+    if (m_engine)
+        m_engine->mnCountforHistoriesClick(SelectedRow());
+}
+
+void TForm1::mnCheckNewFilesClick()
+{
+    if (m_engine)
+        m_engine->mnCheckNewFilesClick(SelectedRow());
 }
 
 void TForm1::sbAboutClick()

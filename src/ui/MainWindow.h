@@ -10,7 +10,10 @@
 #include <exception>
 #include <functional>
 
+class BackupEngine;
 class DataStore;
+class FrontEnd;
+class LogBuffer;
 class QAction;
 class QLabel;
 class QMenu;
@@ -23,13 +26,21 @@ class TForm1 : public TVistaForm
 {
     Q_OBJECT
 public:
-    // Opens `store` (the Data folder is made when missing) and shows its profiles.
-    explicit TForm1(DataStore &store);
+    // Opens `store` (the Data folder is made when missing) and shows its profiles. `log` is the
+    // running log the History window adds to.
+    TForm1(DataStore &store, LogBuffer &log);
     // Stores the widths of the name and description columns and writes the settings.
     ~TForm1() override;
 
     // The Logs window the "Logs" command shows; made right after this window.
     void SetLogsWindow(TFormLogs *logs) { m_formLogs = logs; }
+    // The engine behind Backup, the counts and the check, and the front end that shows its
+    // progress window; made after the windows they show in.
+    void SetEngine(BackupEngine *engine, FrontEnd *front);
+
+    // Restores the window when minimised, raises and activates it: a second start of the program
+    // hands over to this one.
+    void BringToFront();
 
     // Enables or disables the commands that need a selected profile.
     void SwitchButtons(bool enabled);
@@ -55,6 +66,11 @@ public:
     void sbEditProfileClick();
     void mnProfileOptionsClick();
     void sbDeleteProfileClick();
+    void sbHistoryClick();
+    void sbBackupClick();
+    void mnCountClick();
+    void mnCountforHistoriesClick();
+    void mnCheckNewFilesClick();
     void sbAboutClick();
     void mnAboutClick();
     void mnLogsClick();
@@ -63,6 +79,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -79,9 +96,14 @@ private:
     void lvProfileClick();
     void lvProfileMouseUp();
     void lvProfileContextPopup(const QPoint &pos);
+    // Activating this window during a run brings the progress window forward.
+    void FormActivate();
 
     DataStore &m_store;
+    LogBuffer &m_log;
     TFormLogs *m_formLogs = nullptr;
+    BackupEngine *m_engine = nullptr;
+    FrontEnd *m_front = nullptr;
     TProfileListModel *m_model = nullptr;
 
     QToolButton *sbQuit = nullptr;

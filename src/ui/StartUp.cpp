@@ -6,6 +6,7 @@
 #include "FernholdApplication.h"
 #include "MainWindow.h"
 #include "core/platform/LocalTime.h"
+#include "core/platform/SingleInstance.h"
 #include "dialogs/MessageDialog.h"
 
 #include <cstdio>
@@ -38,8 +39,27 @@ int RunFernhold(int argc, char **argv)
     TShellInstalled shell;
 
     try {
-        TDesktopProgram program(
-            DataStore::ResolveProgramFolder(QCoreApplication::applicationDirPath()));
+        const QString programFolder =
+            DataStore::ResolveProgramFolder(QCoreApplication::applicationDirPath());
+        // Checked before anything is loaded: a second start hands over and ends without
+        // writing the settings that the running instance owns.
+        const QString dataFolder = DataStore(programFolder).DataFolder();
+        TSingleInstance instance(dataFolder);
+        switch (instance.CheckPreviousInstance()) {
+        case TSingleInstance::TStart::HandedOver:
+            return 0;
+        case TSingleInstance::TStart::InUse:
+            ShowMessageDialog(
+                QStringLiteral("Fernhold"),
+                QStringLiteral("The data folder %1 is in use by fernhold-cli. Start Fernhold "
+                               "again when it has finished.")
+                    .arg(dataFolder));
+            return 1;
+        case TSingleInstance::TStart::Running:
+            break;
+        }
+        TDesktopProgram program(programFolder);
+        program.AcceptHandOvers(instance);
         program.Form1().show();
         return app.exec();
     } catch (const std::exception &error) {

@@ -2,6 +2,7 @@
 // written on the way out.
 
 #include "core/Termination.h"
+#include "core/platform/SingleInstance.h"
 #include "logs/LogsWindow.h"
 #include "support/DialogSteps.h"
 #include "support/TestFiles.h"
@@ -11,6 +12,8 @@
 #include "ui/MainWindow.h"
 
 #include <QAction>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -29,6 +32,7 @@ private slots:
     void aFailedSaveShowsInTheStatusLineAndTheProgramGoesOn();
     void anErrorOfTheApplicationObjectNamesTheApplication();
     void logsCommandShowsTheLogsWindowWithoutBlocking();
+    void aSecondStartHandsOverAndEnds();
     // Last: ending the program cannot be undone within the test process.
     void closingTheMainWindowEndsTheProgram();
 };
@@ -124,6 +128,33 @@ void TestDesktopProgram::logsCommandShowsTheLogsWindowWithoutBlocking()
     program.Form1().findChild<QAction *>("mnLogs")->trigger();
     QVERIFY(program.FormLogs().isVisible());
     QVERIFY(!program.FormLogs().isModal());
+}
+
+void TestDesktopProgram::aSecondStartHandsOverAndEnds()
+{
+    TestFolder folder;
+    // The program keeps its Data folder beside itself: a copy of it runs on this folder's.
+    const QString program = folder.file("fernhold");
+    QVERIFY(QFile::copy(FERNHOLD_EXECUTABLE, program));
+    folder.makeFolder("Data");
+    TDesktopProgram first(folder.path());
+    TSingleInstance instance(first.Store().DataFolder());
+    QCOMPARE(instance.CheckPreviousInstance(), TSingleInstance::TStart::Running);
+    first.AcceptHandOvers(instance);
+    first.Form1().showMinimized();
+    QSignalSpy handOvers(&instance, &TSingleInstance::HandOverReceived);
+
+    QProcess second;
+    second.start(program, {});
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(handOvers.size(), 1);
+    QCOMPARE(handOvers.first().first().toBool(), true);
+    QVERIFY(first.Form1().isVisible());
+    QVERIFY(!first.Form1().isMinimized());
+    // The second start wrote nothing into the first one's data.
+    QVERIFY(!QFile::exists(folder.file("Data/Config.ini")));
 }
 
 void TestDesktopProgram::closingTheMainWindowEndsTheProgram()

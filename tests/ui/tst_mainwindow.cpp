@@ -4,6 +4,7 @@
 #include "core/DataStore.h"
 #include "core/FormatSettings.h"
 #include "core/TextHelpers.h"
+#include "logs/LogBuffer.h"
 #include "support/DialogSteps.h"
 #include "support/RecordingShell.h"
 #include "support/TestFiles.h"
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<TestFolder> m_folder;
     TestFolder m_dataHome;
     std::unique_ptr<DataStore> m_store;
+    std::unique_ptr<LogBuffer> m_log;
     std::unique_ptr<TForm1> m_form;
     TRecordingShell m_shell;
 };
@@ -102,6 +104,7 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     m_form.reset();
+    m_log.reset();
     m_store.reset();
     m_folder.reset();
     SetShellHandOff(nullptr);
@@ -114,7 +117,8 @@ TForm1 &TestMainWindow::open(const QStringList &profiles, const QByteArray &conf
     if (!config.isEmpty())
         m_folder->write("Data/Config.ini", config);
     m_store = std::make_unique<DataStore>(m_folder->path());
-    m_form = std::make_unique<TForm1>(*m_store);
+    m_log = std::make_unique<LogBuffer>(m_store->LogsFileName);
+    m_form = std::make_unique<TForm1>(*m_store, *m_log);
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form.get()))
         qWarning("The main window was not exposed.");
