@@ -231,7 +231,7 @@ void THistForm::BuildPopupMenu()
     connect(mnText, &QAction::triggered, this, &THistForm::mnTextClick);
 }
 
-void THistForm::OpenProfile(int row)
+void THistForm::SetProfile(int row)
 {
     const QString name = fStore.ProfileList.GetTokenStr(row, QStringLiteral("Name"));
     const QString desc = fStore.ProfileList.GetTokenStr(row, QStringLiteral("Desc"));
@@ -239,10 +239,18 @@ void THistForm::OpenProfile(int row)
     SetCaption(title);
     setWindowTitle(title);
     fModel->SetProfileBackupDate(fStore.ProfileList.GetTokenStr(row, QStringLiteral("BackupDate")));
-    StopLoops();
+    fHistFileName =
+        fStore.HistFileName(fStore.ProfileList.GetTokenStr(row, QStringLiteral("IDKey")));
+}
+
+void THistForm::LoadHistory()
+{
+    const TExclusiveScope exclusive([this](bool on) { SetExclusive(on); });
+    ClearFind();
     PanelPic->hide();
-    fView.LoadList(
-        fStore.HistFileName(fStore.ProfileList.GetTokenStr(row, QStringLiteral("IDKey"))));
+    ShowStatus(QStringLiteral("Loading ..."));
+    fView.LoadList(fHistFileName, ScanKeepGoing());
+    ShowStatus(QString());
 }
 
 // --- the list ---
@@ -603,8 +611,10 @@ bool ShowHistory(DataStore &store, LogBuffer &log, int row)
         return false;
     }
     THistForm form(store, log);
-    form.OpenProfile(row);
+    form.SetProfile(row);
     PlaceChildWindow(&form);
+    // The window shows at once; a large history fills it while it stays responsive.
+    QTimer::singleShot(0, &form, &THistForm::LoadHistory);
     form.ShowModal();
     return true;
 }
