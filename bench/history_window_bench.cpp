@@ -6,6 +6,7 @@
 // freeze".
 //   history_window_bench [entries]
 
+#include "HistoryCorpus.h"
 #include "core/DataStore.h"
 #include "core/platform/LocalTime.h"
 #include "history/HistoryWindow.h"
@@ -14,14 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
-#include <sys/resource.h>
 
 namespace
 {
@@ -31,36 +30,6 @@ qint64 processorMs()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-long peakMemoryMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-// Folders of 100 files, as a search finds them; in path order.
-QString sourcePath(int i)
-{
-    return QString::asprintf("/home/user/Documents/projects/p%04d/src/module%02d/file%02d.dat",
-                             i / 10000, (i / 100) % 100, i % 100);
-}
-
-bool writeHistory(const QString &path, int entries)
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write("\xFF\xFE", 2);
-    for (int i = 0; i < entries; ++i) {
-        const QString line =
-            sourcePath(i) + QStringLiteral("|2013-09-23|/media/backup/Documents/|%1|"
-                                           "2013-09-20 10:11:12|\r\n")
-                                .arg(1000 + i % 5000);
-        out.write(reinterpret_cast<const char *>(line.utf16()), line.size() * 2);
-    }
-    return true;
 }
 
 // Notes the longest pause between two passes of the event loop while a step runs.
@@ -112,10 +81,10 @@ int main(int argc, char **argv)
     DataStore store(temp.path());
     store.Open();
     const int row = store.AddProfile("Documents", "All my papers");
-    if (!writeHistory(store.HistFileName("1"), entries))
+    if (!WriteHistoryFile(store.HistFileName("1"), entries))
         return 2;
     LogBuffer log(store.LogsFileName);
-    const long baseline = peakMemoryMiB();
+    const long baseline = PeakMemoryMiB();
     std::printf("entries %d, history file %.1f MiB\n", entries,
                 QFile(store.HistFileName("1")).size() / 1048576.0);
 
@@ -150,6 +119,6 @@ int main(int argc, char **argv)
     step("show all", [&] { form.edFind->clear(); });
     step("folder view", [&] { form.CheckBox1->click(); });
     step("back to the full view", [&] { form.CheckBox1->click(); });
-    std::printf("peak memory %ld MiB (before opening %ld MiB)\n", peakMemoryMiB(), baseline);
+    std::printf("peak memory %ld MiB (before opening %ld MiB)\n", PeakMemoryMiB(), baseline);
     return 0;
 }
