@@ -150,7 +150,7 @@ void THistForm::BuildControls()
     lvFiles = new TFileListView(ClientMainPanel());
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
     lvFiles->setModel(fModel);
-    lvFiles->setFont(TahomaFont(13));
+    lvFiles->setFont(TahomaFont(12));
     lvFiles->setShowGrid(true);
     lvFiles->setGridStyle(Qt::SolidLine);
     lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
