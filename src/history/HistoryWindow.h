@@ -43,7 +43,6 @@ public:
     // Reads the profile's history. The window stays alive meanwhile; closing it ends the
     // reading.
     void LoadHistory();
-    const THistoryView &View() const { return fView; }
     // The day written into exports and added entries; today unless a test fixes it.
     void SetToday(const QDate &today) { fToday = today; }
 
