@@ -428,10 +428,6 @@ void THistForm::ShowAll()
 
 void THistForm::CheckBox1Click()
 {
-    if (fExclusive) {
-        CheckBox1->setChecked(!CheckBox1->isChecked());
-        return;
-    }
     ClearFind();
     if (CheckBox1->isChecked())
         ShowFolderList();
@@ -441,7 +437,6 @@ void THistForm::CheckBox1Click()
 
 void THistForm::ShowFolderList()
 {
-    ClearFind();
     fView.ShowFolderList(ScanKeepGoing());
 }
 
