@@ -11,6 +11,7 @@ ModalAnswer::ModalAnswer(QList<Step> steps, int timeLimitMs) : m_steps(std::move
     connect(&m_limit, &QTimer::timeout, this, [this] {
         m_timer.stop();
         while (QWidget *modal = QApplication::activeModalWidget()) {
+            m_timedOut = true;
             modal->close();
             if (QApplication::activeModalWidget() == modal)
                 modal->hide();
@@ -21,23 +22,19 @@ ModalAnswer::ModalAnswer(QList<Step> steps, int timeLimitMs) : m_steps(std::move
 
 void ModalAnswer::Poll()
 {
-    if (Done()) {
-        m_timer.stop();
-        m_limit.stop();
-        return;
-    }
     if (m_answered) {
         if (m_answered->isVisible())
             return;
         m_answered = nullptr;
     }
+    // Answered once it is active, as a user sees it: keys and shortcuts reach it only then.
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    if (!modal || !modal->isVisible() || !modal->isActiveWindow())
         return;
     m_answered = modal;
     // The step may open nested event loops; it must not run again meanwhile.
     m_timer.stop();
     m_steps[m_next++](modal);
-    if (!Done())
+    if (m_next < m_steps.size())
         m_timer.start();
 }

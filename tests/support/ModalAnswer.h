@@ -12,7 +12,7 @@
 //
 // A step that leaves its window open is fine: the next step waits until it closes. When no
 // window comes within the time limit, or one stays open that long, every modal window is closed
-// so that the test ends and fails on Done() instead of hanging.
+// so that the test ends, and Done() is false instead of the test hanging.
 
 #include <QList>
 #include <QObject>
@@ -27,14 +27,15 @@ public:
     using Step = std::function<void(QWidget *modal)>;
 
     explicit ModalAnswer(QList<Step> steps, int timeLimitMs = 10000);
-    // True when every step has run.
-    bool Done() const { return m_next == m_steps.size(); }
+    // True when every step has run and no window had to be closed at the time limit.
+    bool Done() const { return m_next == m_steps.size() && !m_timedOut; }
 
 private:
     void Poll();
 
     QList<Step> m_steps;
     qsizetype m_next = 0;
+    bool m_timedOut = false;
     QPointer<QWidget> m_answered;
     QTimer m_timer;
     QTimer m_limit;

@@ -59,6 +59,21 @@ public:
         QCursor::setPos(control->mapToGlobal(control->rect().center()));
     }
     void PointAtEmptySpace() const { QCursor::setPos(mapToGlobal(QPoint(150, 80))); }
+
+    // The hover changes posted to this window, as "<enter|leave> <control>".
+    QStringList Posted;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == THoverChangeEvent::EventType()) {
+            const auto *change = static_cast<THoverChangeEvent *>(event);
+            Posted << QString(change->Kind == THoverChangeEvent::hkEnter ? "enter " : "leave ") +
+                          change->Control->objectName();
+            return true;
+        }
+        return QWidget::event(event);
+    }
 };
 
 void IdlePass()
@@ -178,6 +193,9 @@ private slots:
         QCOMPARE(log, QStringList({"A enter first", "B enter first", "A leave first",
                                    "B leave first", "A enter second", "B enter second",
                                    "A leave second", "B leave second"}));
+        QCoreApplication::sendPostedEvents(&window);
+        QCOMPARE(window.Posted,
+                 QStringList({"enter first", "leave first", "enter second", "leave second"}));
         ImageHoverDelete(&a, &Recorder::Enter);
         ImageHoverDelete(&b, &Recorder::Enter);
     }

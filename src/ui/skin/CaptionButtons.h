@@ -15,12 +15,17 @@ enum class TButtonState { Normal, Hot, Pressed };
 inline constexpr QSize kSmallCaptionButton(26, 18);
 inline constexpr QSize kCloseCaptionButton(42, 18);
 
+// The default colours: an azure glow under the mouse suits the blue-grey skin.
+inline const QColor kButtonHotColor(64, 128, 214);
+inline const QColor kCloseButtonHotColor(209, 35, 2);
+inline const QColor kCloseButtonColor(183, 58, 38);
+
 struct TCaptionColors {
     QColor Sample; // the background at (width - 33, 12); the window colour without picture
     bool HasPicture = true;
-    QColor ButtonHot{134, 68, 224};
-    QColor CloseHot{209, 35, 2};
-    QColor Close{183, 58, 38};
+    QColor ButtonHot = kButtonHotColor;
+    QColor CloseHot = kCloseButtonHotColor;
+    QColor Close = kCloseButtonColor;
 };
 
 // The place of the button at `position` (0-based, left to right) among `visibleCount` buttons.

@@ -4,6 +4,7 @@
 #include "SkinFrame.h"
 #include "VistaStyleMan.h"
 #include "WindowEdges.h"
+#include "ui/Fonts.h"
 #include "ui/UiResources.h"
 
 #include <QApplication>
@@ -27,14 +28,6 @@ constexpr QSize kDesignMinimumSize(140, 80);
 constexpr int kLogoSize = 32;
 // Movement, in pixels, after which a press on the background becomes a move.
 constexpr int kMoveThreshold = 3;
-
-QFont TahomaPixels(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QImage LogoPicture()
 {
@@ -136,7 +129,7 @@ TVistaForm::TVistaForm(QWidget *parent)
 {
     resize(kDesignSize);
     setMinimumSize(kDesignMinimumSize);
-    setFont(TahomaPixels(15));
+    setFont(TahomaFont(15));
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, kDesignWindowColor);
     windowPalette.setColor(QPalette::WindowText, kDesignTextColor);
@@ -152,7 +145,7 @@ TVistaForm::TVistaForm(QWidget *parent)
     VistaForm_PanelMainArea->setObjectName(QStringLiteral("VistaForm_PanelMainArea"));
 
     VistaForm_ImageBackGround->lower();
-    VistaForm_LabelHeadTitle->setFont(TahomaPixels(15, true));
+    VistaForm_LabelHeadTitle->setFont(TahomaFont(15, true));
     VistaForm_LabelHeadTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     VistaForm_LabelHeadTitle->setTextFormat(Qt::PlainText);
     VistaForm_SmallLogo->resize(kLogoSize, kLogoSize);
@@ -183,12 +176,12 @@ TVistaForm::TVistaForm(QWidget *parent)
     for (QScreen *screen : QGuiApplication::screens())
         connect(screen, &QScreen::availableGeometryChanged, this, &TVistaForm::FitToWorkArea);
 
+    // The own picture is there even under the shared style, for a window that leaves it later.
+    fBackBitmapInner = DefaultSkinPicture();
     if (VistaStyleMan().AllFormSameStyle()) {
         fSharedStyle = true;
         if (VistaStyleMan().SharedStyleColor().isValid())
             PaintMainArea(VistaStyleMan().SharedStyleColor());
-    } else {
-        fBackBitmapInner = DefaultSkinPicture();
     }
     ImageHoverInsert(this, &TVistaForm::ImageMouseEnter, &TVistaForm::ImageMouseLeave, QString());
     VistaStyleMan().AddForm(this);
@@ -349,7 +342,8 @@ void TVistaForm::PositionInit()
                                          std::max(0, mainHeight));
 
     const QRect iconArea(s, t + 1, leftmostButton - s, fClientTop - 1 - (t + 1));
-    VistaForm_PanelIconArea->setGeometry(iconArea);
+    if (fHasIconArea)
+        VistaForm_PanelIconArea->setGeometry(iconArea);
     VistaForm_PanelIconArea->setVisible(fHasIconArea);
     emit FormRealign(iconArea);
 }
@@ -512,6 +506,9 @@ void TVistaForm::SetUseSharedStyle(bool value, bool refreshNow)
 TVistaForm::TModalResult TVistaForm::ShowModal()
 {
     fModalResult = mrNone;
+    // Modality takes effect when a window is shown, so a visible one is shown anew.
+    if (isVisible())
+        hide();
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
@@ -558,12 +555,6 @@ void TVistaForm::resizeEvent(QResizeEvent *event)
     SetVistaStyle();
 }
 
-void TVistaForm::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    FitToWorkArea();
-}
-
 void TVistaForm::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -573,6 +564,9 @@ void TVistaForm::changeEvent(QEvent *event)
     }
 }
 
+// Checked when the window becomes maximised and when the work area changes, not on every move:
+// a window manager whose work area differs from the screen's by a pixel would otherwise be
+// fought over the window's geometry without end.
 void TVistaForm::FitToWorkArea()
 {
     if (!isMaximized() || !screen())

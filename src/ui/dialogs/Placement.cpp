@@ -1,0 +1,69 @@
+#include "Placement.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace
+{
+
+// The outer rectangle of `widget` in the coordinates that position `target`: the desktop for a
+// window (its frame included), the parent for a control.
+QRect OuterRect(const QWidget *widget, const QWidget *target)
+{
+    const QRect global = widget->isWindow()
+                             ? widget->frameGeometry()
+                             : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (target->isWindow())
+        return global;
+    return QRect(target->parentWidget()->mapFromGlobal(global.topLeft()), global.size());
+}
+
+} // namespace
+
+void CenterFormVert(QWidget *form, const QWidget *over, int offset)
+{
+    const QRect outer = OuterRect(form, form);
+    const QRect target = OuterRect(over, form);
+    form->move(outer.left(), target.top() + (target.height() - outer.height()) / 2 + offset);
+}
+
+void CenterControlHorz(QWidget *control, const QWidget *over)
+{
+    const QRect outer = OuterRect(control, control);
+    const QRect target = OuterRect(over, control);
+    control->move(target.left() + (target.width() - outer.width()) / 2 - 1, outer.top());
+}
+
+void CenterFormOver(QWidget *form, const QWidget *over)
+{
+    CenterFormVert(form, over, -1);
+    CenterControlHorz(form, over);
+}
+
+void CenterFormOnScreen(QWidget *form)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = form->frameGeometry().size();
+    form->move(area.left() + (area.width() - size.width()) / 2,
+               area.top() + (area.height() - size.height()) / 2);
+}
+
+QWidget *ActiveForm()
+{
+    return QApplication::activeWindow();
+}
+
+void PlaceDialog(QWidget *form, const QWidget *remembered)
+{
+    // With its native window made, a window knows the size of its frame where the platform
+    // tells it before showing.
+    form->winId();
+    if (remembered && remembered != form && remembered->isVisible())
+        CenterFormOver(form, remembered);
+    else
+        CenterFormOnScreen(form);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Where dialogs open: centred over the window that was active when they were asked for, one pixel
+// up and left of the exact centre, or in the middle of the screen when there is none. Windows are
+// placed by their outer frame, controls within their parent; divisions by 2 truncate toward zero.
+
+class QWidget;
+
+// form top = over top + (over height - form height) / 2 + offset
+void CenterFormVert(QWidget *form, const QWidget *over, int offset);
+// control left = over left + (over width - control width) / 2 - 1
+void CenterControlHorz(QWidget *control, const QWidget *over);
+void CenterFormOver(QWidget *form, const QWidget *over);
+void CenterFormOnScreen(QWidget *form);
+
+// The window active now; remember it before creating a dialog.
+QWidget *ActiveForm();
+// Over `remembered` when it exists, is not `form` itself and is visible; otherwise on the screen.
+void PlaceDialog(QWidget *form, const QWidget *remembered);
