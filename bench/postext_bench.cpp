@@ -1,5 +1,6 @@
 // Times PosText, the case-folded substring search of the history filter, over 1,000,000 lines of
-// about 100 characters: a word found near the end of each line and a word found nowhere.
+// about 100 characters: a word found near the end of each line and a word found nowhere, each
+// once prepared per call and once prepared for all lines.
 //   postext_bench [count]
 
 #include "core/TextHelpers.h"
@@ -29,6 +30,14 @@ int main(int argc, char **argv)
         const double ms = timer.nsecsElapsed() / 1e6;
         std::printf("PosText \"%s\": %.1f ms, %.0f ns/line, found in %lld lines\n", word, ms,
                     ms * 1e6 / count, static_cast<long long>(found));
+        const TPosTextFinder finder(sub);
+        timer.restart();
+        found = 0;
+        for (const QString &line : lines)
+            found += finder.PosIn(line) > 0;
+        const double preparedMs = timer.nsecsElapsed() / 1e6;
+        std::printf("prepared \"%s\": %.1f ms, %.0f ns/line, found in %lld lines\n", word,
+                    preparedMs, preparedMs * 1e6 / count, static_cast<long long>(found));
     }
     return 0;
 }

@@ -128,6 +128,27 @@ QString DateTimeText(TFileTime time, const TFormatSettings &fs)
     return fields ? fieldsText(*fields, &fs.TimeSeparator) : QString();
 }
 
+QString LocaleDateTimeText(const QDateTime &value, const QLocale &locale)
+{
+    if (!value.isValid())
+        return QString();
+    const QDateTime local = value.toLocalTime();
+    const QString date = locale.toString(local.date(), QLocale::ShortFormat);
+    if (local.time() == QTime(0, 0))
+        return date;
+    // The long form names the zone ("t"), which no date text of the program shows.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString withoutZone;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            withoutZone += c;
+    }
+    return date + u' ' + locale.toString(local.time(), withoutZone.simplified());
+}
+
 QDateTime TextToDate(QStringView s)
 {
     TDateScanner scan(s);

@@ -11,6 +11,7 @@
 #include "FormatSettings.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -20,6 +21,11 @@ QString DateText(const QDateTime &value);
 // "yyyy-mm-dd hh:nn:ss"; empty for an invalid value.
 QString DateTimeText(const QDateTime &value, const TFormatSettings &fs = FormatSettings());
 QString DateTimeText(TFileTime time, const TFormatSettings &fs = FormatSettings());
+
+// A moment in the user's own form, as the locale writes it: its short date, a blank and its long
+// time without the time zone ('9/20/13 3:04:05 PM' in the United States, '20.09.13 15:04:05' in
+// Germany); the date alone at exactly midnight. Empty for an invalid value.
+QString LocaleDateTimeText(const QDateTime &value, const QLocale &locale = QLocale());
 
 // Midnight of the date that `s` holds as year-month-day with "-" between the numbers
 // ('2013-09-23', '2013-9-3'); invalid for any other text, a trailing time part included.

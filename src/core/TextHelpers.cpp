@@ -61,16 +61,91 @@ QString LastFolderName(QStringView path)
     return path.sliced(path.lastIndexOf(u'/') + 1).toString();
 }
 
-int PosText(QStringView sub, QStringView s, int offset)
+QString FolderPart(QStringView path)
 {
-    const qsizetype first = std::max(offset, 1) - 1;
-    if (sub.isEmpty())
+    return path.first(path.lastIndexOf(u'/') + 1).toString();
+}
+
+QString NamePart(QStringView path)
+{
+    return path.sliced(path.lastIndexOf(u'/') + 1).toString();
+}
+
+QString ExtensionPart(QStringView path)
+{
+    const QStringView name = path.sliced(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.sliced(dot).toString();
+}
+
+namespace
+{
+
+inline char16_t foldLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+} // namespace
+
+TPosTextFinder::TPosTextFinder(QStringView sub) : m_sub(sub.toString())
+{
+    if (m_sub.isEmpty() || m_sub.size() > 64)
+        return;
+    for (qsizetype j = 0; j < m_sub.size(); ++j) {
+        const char16_t c = foldLetter(m_sub[j].unicode());
+        const quint64 bit = quint64(1) << j;
+        if (c >= 128) {
+            m_hasWide = true;
+            continue;
+        }
+        m_ascii[c] |= bit;
+        if (c >= u'A' && c <= u'Z')
+            m_ascii[c + (u'a' - u'A')] |= bit;
+    }
+}
+
+quint64 TPosTextFinder::wideMask(char16_t c) const
+{
+    quint64 mask = 0;
+    for (qsizetype j = 0; j < m_sub.size(); ++j) {
+        if (m_sub[j].unicode() == c)
+            mask |= quint64(1) << j;
+    }
+    return mask;
+}
+
+int TPosTextFinder::PosIn(QStringView s, int offset) const
+{
+    const qsizetype n = m_sub.size();
+    if (n == 0)
         return 0;
-    for (qsizetype i = first; i + sub.size() <= s.size(); ++i) {
-        if (SameTextAscii(s.sliced(i, sub.size()), sub))
-            return int(i + 1);
+    const qsizetype first = std::max(offset, 1) - 1;
+    if (n > 64) {
+        for (qsizetype i = first; i + n <= s.size(); ++i) {
+            if (SameTextAscii(s.sliced(i, n), m_sub))
+                return int(i + 1);
+        }
+        return 0;
+    }
+    // Shift-and: bit j of `state` is set while the last j + 1 characters match the first j + 1
+    // of the word, so every character of the text is looked at once.
+    const quint64 complete = quint64(1) << (n - 1);
+    const char16_t *text = s.utf16();
+    quint64 state = 0;
+    for (qsizetype i = first; i < s.size(); ++i) {
+        const char16_t c = text[i];
+        const quint64 mask = c < 128 ? m_ascii[c] : (m_hasWide ? wideMask(c) : 0);
+        state = ((state << 1) | 1) & mask;
+        if (state & complete)
+            return int(i - n + 2);
     }
     return 0;
+}
+
+int PosText(QStringView sub, QStringView s, int offset)
+{
+    return TPosTextFinder(sub).PosIn(s, offset);
 }
 
 QString RandomLetters(int count)

@@ -30,9 +30,34 @@ void CutFirstFolder(QString &dir);
 // "2012", "/" gives "".
 QString LastFolderName(QStringView path);
 
+// The parts of a path: the folder with its trailing "/" ('/a/b.txt' gives '/a/', a bare name
+// gives ""), the name after the last "/", and the name's extension from its last "." on
+// ('.txt'; "" when the name has no ".").
+QString FolderPart(QStringView path);
+QString NamePart(QStringView path);
+QString ExtensionPart(QStringView path);
+
 // 1-based position of the first occurrence of `sub` in `s` at or after `offset` (below 1 counts
 // as 1), comparing with only the letters a..z folded to A..Z; 0 when none or `sub` is empty.
 int PosText(QStringView sub, QStringView s, int offset = 1);
+
+// A word prepared for PosText over many texts (the history filter looks for the same words in
+// every entry): each text is read once, character by character.
+class TPosTextFinder
+{
+public:
+    explicit TPosTextFinder(QStringView sub);
+    // PosText(sub, s, offset).
+    int PosIn(QStringView s, int offset = 1) const;
+
+private:
+    quint64 wideMask(char16_t c) const;
+
+    QString m_sub;
+    // Bit j of m_ascii[c] is set when character j of the word equals c, letter case aside.
+    quint64 m_ascii[128] = {};
+    bool m_hasWide = false;
+};
 
 // `count` letters drawn uniformly from A..Z.
 QString RandomLetters(int count);

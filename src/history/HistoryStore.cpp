@@ -58,12 +58,13 @@ HistoryStore::HistoryStore() : m_list(MakeHistoryList()), m_added(std::make_uniq
 
 HistoryStore::~HistoryStore() = default;
 
-void HistoryStore::LoadList(const QString &fileName)
+bool HistoryStore::LoadList(const QString &fileName, const std::function<bool()> &keepGoing)
 {
     m_fileName = fileName;
     m_added = std::make_unique<AddedIndex>();
-    m_list.LoadFromFile(fileName);
+    const bool loaded = m_list.LoadFromFile(fileName, keepGoing);
     m_list.Sort();
+    return loaded;
 }
 
 void HistoryStore::SaveList()
@@ -118,6 +119,20 @@ bool HistoryStore::record(const QString &file, const QString &targetDir, const Q
     return true;
 }
 
+bool HistoryStore::AddNewRecord(const QString &line)
+{
+    const QStringView key = recordKey(line);
+    int index = -1;
+    if (!key.isEmpty() && m_list.Find(key, index))
+        return false;
+    if (m_added->index.find(key) != m_added->index.end())
+        return false;
+    m_added->lines.push_back(line);
+    m_added->index.insert(int(m_added->lines.size() - 1));
+    m_list.SetModified();
+    return true;
+}
+
 bool HistoryStore::FindHistory(const QString &file, THistoryEntry &entry) const
 {
     if (file.isEmpty())
@@ -156,6 +171,12 @@ void HistoryStore::CountBackupedList(qint64 &totalCount, qint64 &totalSize) cons
 }
 
 TStrList &HistoryStore::FileList()
+{
+    mergeAdded();
+    return m_list;
+}
+
+const TStrList &HistoryStore::FileList() const
 {
     mergeAdded();
     return m_list;

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // What a lookup returns; FileDate falls back to BackupDate + " 00:00:00" when a record lacks it.
@@ -26,8 +27,10 @@ public:
     HistoryStore(const HistoryStore &) = delete;
     HistoryStore &operator=(const HistoryStore &) = delete;
 
-    // Loads the file (a missing one gives an empty history) and sorts the records.
-    void LoadList(const QString &fileName);
+    // Loads the file (a missing one gives an empty history) and sorts the records. `keepGoing`
+    // (when given) is asked while the file is read; false ends the load with the history empty
+    // and the result false.
+    bool LoadList(const QString &fileName, const std::function<bool()> &keepGoing = {});
     // Writes every record to the file the list was loaded from. Throws FileError on failure.
     void SaveList();
     const QString &FileName() const { return m_fileName; }
@@ -42,6 +45,9 @@ public:
     // A file was found up to date: an existing record keeps its BackupDate, a new one gets today.
     bool UpdateHistory(const QString &file, const QString &targetDir, const QString &fileSize,
                        const QString &fileDate);
+    // Adds a record made in full by the caller (the history window describes the files of a
+    // folder in its own form) unless a record with its key is there already; false then.
+    bool AddNewRecord(const QString &line);
     bool FindHistory(const QString &file, THistoryEntry &entry) const;
     // Number of records and the sum of their FileSize values (a value that is not a whole
     // number counts 0).
@@ -49,6 +55,7 @@ public:
 
     // The records in their sorted order, for the windows that show, prune and export them.
     TStrList &FileList();
+    const TStrList &FileList() const;
     int Count() const;
 
     // The day written as BackupDate of new and copied records; today unless a caller fixes it.

@@ -37,6 +37,8 @@ private slots:
     void dateTexts_data();
     void dateTexts();
     void invalidDateGivesEmptyTexts();
+    void localeDateTimeText_data();
+    void localeDateTimeText();
     void fileTimeTextMatchesDateTimeText_data();
     void fileTimeTextMatchesDateTimeText();
     void timeSeparatorFollowsTheFormatSettings();
@@ -92,6 +94,28 @@ void TestDateText::invalidDateGivesEmptyTexts()
 {
     QCOMPARE(DateText(QDateTime()), QString());
     QCOMPARE(DateTimeText(QDateTime()), QString());
+}
+
+void TestDateText::localeDateTimeText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("United States")
+        << "en_US" << local(2013, 9, 20, 15, 4, 5) << "9/20/13 3:04:05 PM";
+    QTest::newRow("Germany") << "de_DE" << local(2013, 9, 20, 15, 4, 5) << "20.09.13 15:04:05";
+    QTest::newRow("midnight: the date alone") << "en_US" << local(2013, 9, 20) << "9/20/13";
+    QTest::newRow("a moment after midnight")
+        << "en_US" << local(2013, 9, 20, 0, 0, 0, 1) << "9/20/13 12:00:00 AM";
+    QTest::newRow("invalid") << "en_US" << QDateTime() << "";
+}
+
+void TestDateText::localeDateTimeText()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDateTime, value);
+    QFETCH(QString, expected);
+    QCOMPARE(LocaleDateTimeText(value, QLocale(locale)), expected);
 }
 
 void TestDateText::fileTimeTextMatchesDateTimeText_data()

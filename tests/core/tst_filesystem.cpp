@@ -64,6 +64,8 @@ private slots:
     void writeFileBytesOverAReadOnlyFile_data();
     void writeFileBytesOverAReadOnlyFile();
     void writeFileTextWritesUtf16WithoutMark();
+    void fileWriterWritesPieceByPiece();
+    void fileWriterTellsWhyItCannotCreate();
     void recycleDeleteOfAMissingPathTouchesNothing();
     void recycleDeleteMovesIntoTheHomeTrash_data();
     void recycleDeleteMovesIntoTheHomeTrash();
@@ -262,6 +264,29 @@ void TestFileSystem::writeFileTextWritesUtf16WithoutMark()
     const QString path = folder.file("text.txt");
     QVERIFY(WriteFileText(path, QStringLiteral("A\u00E9\r\n")));
     QCOMPARE(readBytes(path), QByteArray("A\0\xE9\0\r\0\n\0", 8));
+}
+
+void TestFileSystem::fileWriterWritesPieceByPiece()
+{
+    TestFolder folder;
+    const QString path = folder.write("pieces.txt", "an older and longer content");
+    TFileWriter writer;
+    QVERIFY(writer.Create(path, false));
+    QVERIFY(writer.Write("first "));
+    QVERIFY(writer.Write("second"));
+    QVERIFY(writer.Close());
+    QCOMPARE(readBytes(path), QByteArray("first second"));
+    QVERIFY(writer.ErrorText().isEmpty());
+}
+
+void TestFileSystem::fileWriterTellsWhyItCannotCreate()
+{
+    TestFolder folder;
+    TFileWriter writer;
+    QVERIFY(!writer.Create(folder.file("no/such/folder/out.txt"), false));
+    QCOMPARE(writer.ErrorText(), QStringLiteral("No such file or directory"));
+    QVERIFY(!writer.Write("lost"));
+    QVERIFY(!writer.Close());
 }
 
 void TestFileSystem::recycleDeleteOfAMissingPathTouchesNothing()

@@ -1,31 +1,8 @@
 #include "core/platform/Shell.h"
+#include "support/RecordingShell.h"
 #include "support/TestFiles.h"
 
 #include <QTest>
-
-namespace
-{
-
-// Records every hand-off instead of starting anything.
-class TRecordingShell final : public TShellHandOff
-{
-public:
-    bool showItemTaken = true;
-    QStringList calls;
-
-    bool OpenUrl(const QUrl &url) override
-    {
-        calls << "open " + url.toString();
-        return true;
-    }
-    bool ShowItem(const QString &fileName) override
-    {
-        calls << "show " + fileName;
-        return showItemTaken;
-    }
-};
-
-} // namespace
 
 class TestShell : public QObject
 {

@@ -17,6 +17,8 @@ private slots:
     void shortenPath();
     void cutFirstFolder_data();
     void cutFirstFolder();
+    void pathParts_data();
+    void pathParts();
     void lastFolderName_data();
     void lastFolderName();
     void randomLettersAreUppercaseAtoZ();
@@ -110,6 +112,14 @@ void TestTextHelpers::posText_data()
     QTest::newRow("only a..z fold") << QStringLiteral("é") << QStringLiteral("É") << 1 << 0;
     QTest::newRow("digits do not fold") << "1"
                                         << "!" << 1 << 0;
+    QTest::newRow("first letter in both cases, match at the second") << "ab"
+                                                                     << "aXAb" << 1 << 3;
+    QTest::newRow("first character not a letter") << "/b"
+                                                  << "a/c/B" << 1 << 4;
+    QTest::newRow("match at the very end") << "Z"
+                                           << "abz" << 1 << 3;
+    QTest::newRow("first character found only too late") << "ab"
+                                                         << "xxa" << 1 << 0;
 }
 
 void TestTextHelpers::posText()
@@ -175,6 +185,49 @@ void TestTextHelpers::cutFirstFolder()
     QFETCH(QString, expected);
     CutFirstFolder(dir);
     QCOMPARE(dir, expected);
+}
+
+void TestTextHelpers::pathParts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("file") << "/a/b.txt"
+                          << "/a/"
+                          << "b.txt"
+                          << ".txt";
+    QTest::newRow("last dot counts") << "/a/b.tar.gz"
+                                     << "/a/"
+                                     << "b.tar.gz"
+                                     << ".gz";
+    QTest::newRow("dot in a folder only") << "/a.d/readme"
+                                          << "/a.d/"
+                                          << "readme"
+                                          << "";
+    QTest::newRow("hidden name") << "/home/.bashrc"
+                                 << "/home/"
+                                 << ".bashrc"
+                                 << ".bashrc";
+    QTest::newRow("folder") << "/a/b/"
+                            << "/a/b/"
+                            << ""
+                            << "";
+    QTest::newRow("bare name") << "b.txt"
+                               << ""
+                               << "b.txt"
+                               << ".txt";
+}
+
+void TestTextHelpers::pathParts()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    QCOMPARE(FolderPart(path), folder);
+    QCOMPARE(NamePart(path), name);
+    QCOMPARE(ExtensionPart(path), extension);
 }
 
 void TestTextHelpers::lastFolderName_data()

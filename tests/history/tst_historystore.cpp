@@ -92,6 +92,23 @@ private slots:
                               "/Z|2013-09-23|/u/|3|2013-01-02 00:00:00|"}));
     }
 
+    void aRecordMadeByTheCallerIsAddedOnlyForANewKey()
+    {
+        TestFolder folder;
+        const QString path = folder.write(
+            "Hist-0001.txt", historyFile({"/a|2013-05-04|/t/|10|2013-05-01 10:00:00|"}));
+        HistoryStore history;
+        history.LoadList(path);
+        QVERIFY(!history.AddNewRecord("/A|2013-09-23|/|1|9/20/13"));
+        QVERIFY(history.AddNewRecord("/c|2013-09-23|/|3|9/20/13"));
+        QVERIFY(history.AddNewRecord("/b|2013-09-23|/|2|9/20/13 10:11:12 AM"));
+        QVERIFY(!history.AddNewRecord("/B|2013-09-23|/|2|9/20/13"));
+        history.SaveList();
+        QCOMPARE(readBytes(path), historyFile({"/a|2013-05-04|/t/|10|2013-05-01 10:00:00|",
+                                               "/b|2013-09-23|/|2|9/20/13 10:11:12 AM",
+                                               "/c|2013-09-23|/|3|9/20/13"}));
+    }
+
     void lookupFallsBackToBackupDateAndReadsRecordsWithoutClosingSeparator()
     {
         TestFolder folder;

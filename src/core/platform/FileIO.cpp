@@ -1,6 +1,7 @@
 #include "FileIO.h"
 
 #include "FileDescriptor.h"
+#include "SystemError.h"
 #include "core/TextHelpers.h"
 
 #include <QFile>
@@ -79,14 +80,49 @@ bool ReadFilePart(const QString &fileName, QByteArray &data, qint64 count, qint6
 
 bool WriteFileBytes(const QString &fileName, QByteArrayView bytes)
 {
-    const QByteArray name = QFile::encodeName(fileName);
-    if (!clearReadOnly(name))
-        return false;
-    TFileDescriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    return fd.isOpen() && writeAll(fd.get(), bytes.data(), bytes.size()) && fd.close();
+    TFileWriter writer;
+    return writer.Create(fileName, true) && writer.Write(bytes) && writer.Close();
 }
 
 bool WriteFileText(const QString &fileName, QStringView text)
 {
     return WriteFileBytes(fileName, TextToBytes(text));
+}
+
+TFileWriter::TFileWriter() = default;
+
+TFileWriter::~TFileWriter() = default;
+
+bool TFileWriter::Create(const QString &fileName, bool makeWritable)
+{
+    m_fd.reset();
+    m_error.clear();
+    const QByteArray name = QFile::encodeName(fileName);
+    if (makeWritable && !clearReadOnly(name))
+        return fail();
+    m_fd = std::make_unique<TFileDescriptor>(
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    return m_fd->isOpen() || fail();
+}
+
+bool TFileWriter::Write(QByteArrayView bytes)
+{
+    if (!m_fd || !m_fd->isOpen() || !m_error.isEmpty())
+        return false;
+    return writeAll(m_fd->get(), bytes.data(), bytes.size()) || fail();
+}
+
+bool TFileWriter::Close()
+{
+    if (!m_fd || !m_fd->isOpen())
+        return false;
+    const bool closed = m_fd->close() || fail();
+    return closed && m_error.isEmpty();
+}
+
+bool TFileWriter::fail()
+{
+    if (m_error.isEmpty())
+        m_error = LastErrorText();
+    return false;
 }

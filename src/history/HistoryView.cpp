@@ -1,0 +1,239 @@
+#include "HistoryView.h"
+
+#include "HistoryAddFolder.h"
+#include "core/Records.h"
+#include "core/TextHelpers.h"
+
+#include <QStringList>
+#include <unordered_set>
+
+namespace
+{
+
+QStringView fileOf(QStringView line)
+{
+    return TokenView(line, 1, RecordSeparator);
+}
+
+// The folder key as the folder list compares it: trimmed, a to z folded.
+QString folderKey(QStringView folder)
+{
+    QString key = TrimBlanks(folder).toString();
+    for (QChar &c : key) {
+        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+            c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
+    }
+    return key;
+}
+
+struct QStringHash {
+    size_t operator()(const QString &s) const { return qHash(s); }
+};
+
+} // namespace
+
+void THistoryView::SetRowObservers(std::function<void()> aboutToChange,
+                                   std::function<void()> changed)
+{
+    m_aboutToChange = std::move(aboutToChange);
+    m_changed = std::move(changed);
+}
+
+void THistoryView::changeRows(const std::function<void()> &change)
+{
+    if (m_aboutToChange)
+        m_aboutToChange();
+    change();
+    if (m_changed)
+        m_changed();
+}
+
+bool THistoryView::LoadList(const QString &fileName, const TKeepGoing &keepGoing)
+{
+    changeRows([&] {
+        ++m_entryChanges;
+        m_loaded = false;
+        m_choice.clear();
+        m_rowCount = 0;
+    });
+    m_loaded = m_store.LoadList(fileName, keepGoing);
+    ShowAll();
+    return m_loaded;
+}
+
+void THistoryView::SaveList()
+{
+    m_store.SaveList();
+}
+
+int THistoryView::RowToIndex(int row) const
+{
+    if (row < 0 || row >= m_rowCount)
+        return -1;
+    if (!m_showChoice)
+        return row < m_store.Count() ? row : -1;
+    return size_t(row) < m_choice.size() ? m_choice[size_t(row)] : -1;
+}
+
+THistoryRow THistoryView::Row(int row) const
+{
+    const int index = RowToIndex(row);
+    if (index < 0)
+        return {};
+    const QString &line = m_store.FileList()[index];
+    THistoryRow result;
+    result.Number = m_showFolder ? row + 1 : index + 1;
+    const QStringView file = fileOf(line);
+    result.File = m_showFolder ? FolderPart(file) : file.toString();
+    result.BackupDate = GetToken(line, 2, RecordSeparator);
+    result.TargetDir = GetToken(line, 3, RecordSeparator);
+    if (!m_showFolder)
+        result.FileSize = GetToken(line, 4, RecordSeparator);
+    result.FileDate = GetToken(line, 5, RecordSeparator);
+    return result;
+}
+
+void THistoryView::ShowAll()
+{
+    changeRows([this] { setFullView(); });
+}
+
+void THistoryView::setFullView()
+{
+    m_showFolder = false;
+    m_showChoice = false;
+    m_choice.clear();
+    m_rowCount = m_store.Count();
+}
+
+bool THistoryView::ApplyFind(const QString &text, const TKeepGoing &keepGoing)
+{
+    auto found = searchEntries(text, keepGoing);
+    if (!found)
+        return false;
+    changeRows([&] {
+        m_choice = std::move(*found);
+        m_showChoice = true;
+        m_rowCount = int(m_choice.size());
+    });
+    return true;
+}
+
+bool THistoryView::ShowFolderList(const TKeepGoing &keepGoing)
+{
+    auto tops = topFolderEntries(keepGoing);
+    if (!tops)
+        return false;
+    if (tops->empty())
+        return true;
+    changeRows([&] {
+        m_choice = std::move(*tops);
+        m_showChoice = true;
+        m_showFolder = true;
+        m_rowCount = int(m_choice.size());
+    });
+    return true;
+}
+
+std::optional<std::vector<int>> THistoryView::searchEntries(const QString &text,
+                                                            const TKeepGoing &keepGoing)
+{
+    std::vector<TPosTextFinder> words;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+        words.emplace_back(word);
+    const quint64 changes = m_entryChanges;
+    const QStringList &lines = m_store.FileList().Lines();
+    std::vector<int> found;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!keepGoing() || changes != m_entryChanges)
+            return std::nullopt;
+        const QStringView file = fileOf(lines[i]);
+        const bool all = std::all_of(words.begin(), words.end(), [&](const TPosTextFinder &word) {
+            return word.PosIn(file) > 0;
+        });
+        if (all)
+            found.push_back(int(i));
+    }
+    return found;
+}
+
+std::optional<std::vector<int>> THistoryView::topFolderEntries(const TKeepGoing &keepGoing)
+{
+    // Each folder remembers the first entry found directly in it. Entries of one folder mostly
+    // follow each other, so only a change of folder is looked up.
+    TStrList folders;
+    folders.TokenSplitChar = RecordSeparator;
+    folders.SetAsTokenSort();
+    folders.TokenSortPos = 1;
+    std::unordered_set<QString, QStringHash> seen;
+    QString previous;
+    const quint64 changes = m_entryChanges;
+    const QStringList &lines = m_store.FileList().Lines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!keepGoing() || changes != m_entryChanges)
+            return std::nullopt;
+        const QStringView file = fileOf(lines[i]);
+        const QStringView folder = file.first(file.lastIndexOf(u'/') + 1);
+        if (!previous.isNull() && SameTextAscii(TrimBlanks(folder), TrimBlanks(previous)))
+            continue;
+        previous = folder.toString();
+        if (seen.insert(folderKey(folder)).second)
+            folders.Add(previous + RecordSeparator + QString::number(i));
+    }
+    folders.Sort();
+    RemoveNestedFolders(folders);
+    std::vector<int> tops;
+    tops.reserve(size_t(folders.Count()));
+    for (const QString &line : folders.Lines())
+        tops.push_back(int(GetTokenInt(line, 2, RecordSeparator)));
+    return tops;
+}
+
+void THistoryView::DeleteEntry(int index)
+{
+    if (!m_loaded || index < 0 || index >= m_store.Count())
+        return;
+    changeRows([&] {
+        ++m_entryChanges;
+        m_store.FileList().Delete(index);
+        std::erase(m_choice, index);
+        for (int &chosen : m_choice) {
+            if (chosen > index)
+                --chosen;
+        }
+        m_rowCount = m_showChoice ? int(m_choice.size()) : m_store.Count();
+    });
+    m_store.SaveList();
+}
+
+void THistoryView::ClearEntries()
+{
+    if (!m_loaded)
+        return;
+    changeRows([this] {
+        ++m_entryChanges;
+        m_store.FileList().Clear();
+        setFullView();
+    });
+    m_store.SaveList();
+}
+
+int THistoryView::AddBackupedFolder(const QString &folder, const TStrList &globalExcludes,
+                                    const QDate &today, const TKeepGoing &keepGoing,
+                                    QStringList &unrecordable)
+{
+    if (!m_loaded)
+        return 0;
+    // The list shows no rows while entries come in: every row read would merge them into the
+    // sorted list anew.
+    changeRows([this] {
+        ++m_entryChanges;
+        m_choice.clear();
+        m_rowCount = 0;
+    });
+    const int added =
+        ::AddBackupedFolder(m_store, folder, globalExcludes, today, keepGoing, unrecordable);
+    ShowAll();
+    m_store.SaveList();
+    return added;
+}

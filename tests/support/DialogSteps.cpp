@@ -1,0 +1,41 @@
+#include "DialogSteps.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+ModalAnswer::Step PressButton(const QString &button, TDialogSeen *seen)
+{
+    return [button, seen](QWidget *dialog) {
+        if (seen) {
+            if (const auto *title = dialog->findChild<QLabel *>("PanelTitle"))
+                seen->Title = title->text();
+            if (const auto *text = dialog->findChild<QLabel *>("Label1"))
+                seen->Text = text->text();
+        }
+        if (auto *pressed = dialog->findChild<QPushButton *>(button))
+            QTest::mouseClick(pressed, Qt::LeftButton);
+    };
+}
+
+ModalAnswer::Step Enter(const QString &text)
+{
+    return [text](QWidget *dialog) {
+        if (auto *line = dialog->findChild<QLineEdit *>("Edit1"))
+            line->setText(text);
+        else if (auto *lines = dialog->findChild<QPlainTextEdit *>("Edit1"))
+            lines->setPlainText(text);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
+    };
+}
+
+ModalAnswer::Step TypeShownCode()
+{
+    return [](QWidget *dialog) {
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("edCode"),
+                         dialog->findChild<QLabel *>("LabelCode")->text());
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
+    };
+}
