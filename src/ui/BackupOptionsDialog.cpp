@@ -16,10 +16,10 @@ constexpr QSize kClientSize(445, 385);
 
 const QStringList kConflictItems = {"Skip", "Overwrite",
                                     "Update Exists File (new date or different size)"};
-// The examples show the mapping of one source folder into a backup target at /backup/.
-const QStringList kDirItems = {"Relative Directory Structure  ( /abc/data/  ==> /backup/data/ )",
-                               "Full Directory Structure  ( /abc/data/  ==> /backup/abc/data/ )",
-                               "Flatten Full Directory     ( /abc/data/  ==> /backup/abc_data/ )"};
+// The examples show the mapping of one source folder into a backup target at /bak/.
+const QStringList kDirItems = {"Relative Directory Structure  ( /abc/data/  ==> /bak/data/ )",
+                               "Full Directory Structure  ( /abc/data/  ==> /bak/abc/data/ )",
+                               "Flatten Full Directory     ( /abc/data/  ==> /bak/abc_data/ )"};
 
 // A stored option as the dialog takes it: the lowest byte of the number.
 int AsByte(qint64 value)

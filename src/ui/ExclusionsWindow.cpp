@@ -8,12 +8,11 @@
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
 {
-
-const QColor kTitleColor(255, 255, 87);
 
 // The memo's lines as a list keeps them: blank lines stay, but the line break after the last
 // line opens no further one, and an empty memo holds no line at all.
@@ -29,15 +28,12 @@ QStringList MemoLines(const QString &text)
 
 TFormExclude::TFormExclude(DataStore &store)
     : MemoExclude(new QPlainTextEdit(ClientMainPanel())),
-      sbSave(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/save.svg"))), fStore(store)
+      sbSave(MakeSpeedButton(this, QStringLiteral("sbSave"), QStringLiteral("save"), {27, 53})),
+      fStore(store)
 {
     SetCaption(QStringLiteral("Global Exclusions"));
-    SetTitleColor(kTitleColor);
     SmallLogo()->hide();
     setFont(TahomaFont(13));
-
-    sbSave->setObjectName(QStringLiteral("sbSave"));
-    sbSave->move(QPoint(27, 53) - IconAreaPanel()->pos());
 
     MemoExclude->setObjectName(QStringLiteral("MemoExclude"));
     MemoExclude->setLineWrapMode(QPlainTextEdit::NoWrap);

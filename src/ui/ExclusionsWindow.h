@@ -8,7 +8,7 @@
 
 class DataStore;
 class QPlainTextEdit;
-class TSpeedButton;
+class QToolButton;
 
 class TFormExclude : public TVistaForm
 {
@@ -17,7 +17,7 @@ public:
     explicit TFormExclude(DataStore &store);
 
     QPlainTextEdit *MemoExclude;
-    TSpeedButton *sbSave;
+    QToolButton *sbSave;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -7,13 +7,14 @@
 #include "ItemListModel.h"
 #include "SpeedButton.h"
 #include "core/DataStore.h"
-#include "core/ItemRecord.h"
+#include "core/ItemPaths.h"
 #include "core/Records.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Shell.h"
 #include "dialogs/InputLine.h"
 #include "dialogs/InputText.h"
 #include "dialogs/MessageDialog.h"
+#include "history/HistoryStore.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -21,8 +22,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -33,7 +34,6 @@ constexpr int kMinimumWidth = 300;
 constexpr int kRowHeight = 24;
 constexpr int kStatusHeight = 26;
 const QColor kNavy(0, 0, 128);
-const QColor kTitleColor(255, 255, 87);
 const QColor kStatusColor(232, 240, 232);
 
 const QList<TColumnWidth> kColumns = {{50, 40, 80},    {300, 300, 0},  {80, 80, 100},
@@ -54,52 +54,28 @@ QStringList DroppedPaths(const QMimeData *mime)
     return paths;
 }
 
-// The exclusions field keeps one pattern after the other, separated by ";".
-QString PatternLines(const QString &exclude)
-{
-    return QString(exclude).replace(u';', QStringLiteral("\r\n"));
-}
-
-QString PatternField(const QString &lines)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return TrimBlanks(QString(lines).replace(lineBreak, QStringLiteral(";"))).toString();
-}
-
 } // namespace
 
 TFilesForm::TFilesForm(DataStore &store, int profileIndex)
-    : sbSave(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/save.svg"))),
-      sbAddDir(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/add-folder.svg"),
-                                QStringLiteral("Add a folder"))),
-      sbAddFile(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/add-file.svg"),
-                                 QStringLiteral("Add a file"))),
-      sbDelete(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/remove.svg"))),
-      sbOption(new TSpeedButton(IconAreaPanel(), QStringLiteral(":/buttons/options.svg"))),
+    : sbSave(MakeSpeedButton(this, QStringLiteral("sbSave"), QStringLiteral("save"), {27, 53})),
+      sbAddDir(MakeSpeedButton(this, QStringLiteral("sbAddDir"), QStringLiteral("add-folder"),
+                               {97, 53}, QStringLiteral("Add a folder"))),
+      sbAddFile(MakeSpeedButton(this, QStringLiteral("sbAddFile"), QStringLiteral("add-file"),
+                                {151, 53}, QStringLiteral("Add a file"))),
+      sbDelete(
+          MakeSpeedButton(this, QStringLiteral("sbDelete"), QStringLiteral("remove"), {213, 52})),
+      sbOption(
+          MakeSpeedButton(this, QStringLiteral("sbOption"), QStringLiteral("options"), {279, 52})),
       lvFiles(new QTableView(ClientMainPanel())), PanelStatus(new QLabel(ClientMainPanel())),
       PopupMenu1(new QMenu(this)), fStore(store), FProfileIndex(profileIndex),
       FileList(MakeItemList()), fModel(new TItemListModel(FileList, this))
 {
     resize(kDesignSize);
     setMinimumWidth(kMinimumWidth);
-    SetTitleColor(kTitleColor);
     SmallLogo()->hide();
     SetMainAreaColor(kNavy);
     setAcceptDrops(true);
 
-    // Placed as designed, in window coordinates.
-    const std::pair<TSpeedButton *, QPoint> buttons[] = {{sbSave, {27, 53}},
-                                                         {sbAddDir, {97, 53}},
-                                                         {sbAddFile, {151, 53}},
-                                                         {sbDelete, {213, 52}},
-                                                         {sbOption, {279, 52}}};
-    for (const auto &[button, place] : buttons)
-        button->move(place - IconAreaPanel()->pos());
-    sbSave->setObjectName(QStringLiteral("sbSave"));
-    sbAddDir->setObjectName(QStringLiteral("sbAddDir"));
-    sbAddFile->setObjectName(QStringLiteral("sbAddFile"));
-    sbDelete->setObjectName(QStringLiteral("sbDelete"));
-    sbOption->setObjectName(QStringLiteral("sbOption"));
     sbSave->setEnabled(false);
 
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
@@ -211,16 +187,14 @@ void TFilesForm::AddPath(const QString &path)
 {
     if (path.isEmpty())
         return;
-    if (!RecordCanHold(path)) {
+    if (!HistoryStore::IsRecordable(path)) {
         ShowMessageDialog(QStringLiteral("Error"),
                           QStringLiteral("This name cannot be stored: ") + path);
         return;
     }
-    const TItemPath item = ItemPathOf(path);
-    int row = -1;
-    if (FileList.Seek(item.File, row))
+    const int row = ::AddPath(FileList, path);
+    if (row < 0)
         return;
-    row = FileList.AddTokenValues(NewItemValues(item));
     UpdateItemCount();
     SetModified();
     lvFiles->clearSelection();
@@ -311,9 +285,7 @@ void TFilesForm::mnEditTargetDirClick()
     if (!InputLine(QStringLiteral("Edit Target Path"), QStringLiteral("Input Path:"), target,
                    TBarRule::Refuse))
         return;
-    target = TrimBlanks(EncodeLineBreaks(target)).toString();
-    FileList.UpdateTokenData(rows.first(), "TargetDir",
-                             target.isEmpty() ? QStringLiteral("/") : target);
+    FileList.UpdateTokenData(rows.first(), "TargetDir", StoredTargetDir(target));
     SetModified();
 }
 
@@ -322,12 +294,14 @@ void TFilesForm::mnEditExcludeClick()
     const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
         return;
-    QString patterns = PatternLines(FileList.GetTokenStr(rows.first(), "Exclude"));
+    // One pattern a line while editing.
+    QString patterns =
+        FileList.GetTokenStr(rows.first(), "Exclude").replace(u';', QStringLiteral("\r\n"));
     if (!InputText(QStringLiteral("Edit Excluded files"), QStringLiteral("Input Exclusions: "),
                    QStringLiteral("Examples: test.exe ; *.tmp ; */.svn/* ; *.~* "), patterns,
                    TBarRule::Refuse))
         return;
-    FileList.UpdateTokenData(rows.first(), "Exclude", PatternField(patterns));
+    FileList.UpdateTokenData(rows.first(), "Exclude", StoredExclusions(patterns));
     SetModified();
 }
 

@@ -14,7 +14,7 @@ class QLabel;
 class QMenu;
 class QTableView;
 class TItemListModel;
-class TSpeedButton;
+class QToolButton;
 
 class TFilesForm : public TVistaForm
 {
@@ -22,11 +22,11 @@ class TFilesForm : public TVistaForm
 public:
     TFilesForm(DataStore &store, int profileIndex);
 
-    TSpeedButton *sbSave;
-    TSpeedButton *sbAddDir;
-    TSpeedButton *sbAddFile;
-    TSpeedButton *sbDelete;
-    TSpeedButton *sbOption;
+    QToolButton *sbSave;
+    QToolButton *sbAddDir;
+    QToolButton *sbAddFile;
+    QToolButton *sbDelete;
+    QToolButton *sbOption;
     QTableView *lvFiles;
     QLabel *PanelStatus;
     QMenu *PopupMenu1;

@@ -9,6 +9,9 @@ TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidg
     : QGroupBox(caption, parent), fButtons(new QButtonGroup(this))
 {
     auto *layout = new QVBoxLayout(this);
+    // Narrow side margins leave the item texts the room of the whole frame.
+    layout->setContentsMargins(8, layout->contentsMargins().top(), 4,
+                               layout->contentsMargins().bottom());
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], this);
         fButtons->addButton(button, i);

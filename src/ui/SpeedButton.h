@@ -1,14 +1,15 @@
 #pragma once
 
-// TSpeedButton: the flat tool buttons of the skinned windows' icon areas. A glyph drawn from one
-// of the program's SVG pictures, greyed out while the button is disabled, no frame until the
-// mouse is over it, and no keyboard focus (the windows are worked with the mouse).
+// The picture-only tool buttons in the icon area of the editing windows (items, exclusions):
+// 40 pixels square, flat until the mouse is over them, at their designed place in the window.
 
-#include <QToolButton>
+#include <QPoint>
+#include <QString>
 
-class TSpeedButton : public QToolButton
-{
-public:
-    // `glyph` is a resource path such as ":/buttons/save.svg"; an empty `hint` shows no tooltip.
-    TSpeedButton(QWidget *parent, const QString &glyph, const QString &hint = QString());
-};
+class QToolButton;
+class TVistaForm;
+
+// `icon` names one of the program's pictures (IconPictures.h); `windowPos` is the button's place
+// in window coordinates; an empty `hint` shows no tooltip.
+QToolButton *MakeSpeedButton(TVistaForm *form, const QString &name, const QString &icon,
+                             QPoint windowPos, const QString &hint = QString());

@@ -4,14 +4,13 @@
 
 #include "core/DataStore.h"
 #include "core/Records.h"
-#include "core/platform/Shell.h"
 #include "support/DialogSteps.h"
 #include "support/DropFiles.h"
 #include "support/ModalAnswer.h"
+#include "support/RecordingShell.h"
 #include "support/TestFiles.h"
 #include "ui/ItemsWindow.h"
 #include "ui/RadioGroup.h"
-#include "ui/SpeedButton.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -22,9 +21,13 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
+
+// The record the menu commands edit.
+const QString kEditedRecord = "/src/one/||2013-01-01 00:00:00|1|/one|*.old;*.bak";
 
 const QDateTime kItemTime(QDate(2013, 9, 1), QTime(10, 0), Qt::UTC);
 
@@ -106,23 +109,6 @@ void ChooseRadio(QWidget *dialog, const char *group, int index)
     QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
 }
 
-// Records the hand-offs to the desktop instead of starting anything.
-class TShellRecorder final : public TShellHandOff
-{
-public:
-    QStringList calls;
-    bool OpenUrl(const QUrl &url) override
-    {
-        calls << "open " + url.toLocalFile();
-        return true;
-    }
-    bool ShowItem(const QString &fileName) override
-    {
-        calls << "show " + fileName;
-        return true;
-    }
-};
-
 } // namespace
 
 class TestItemsWindow : public QObject
@@ -134,26 +120,22 @@ private slots:
         QTest::addColumn<QString>("relative");
         QTest::addColumn<int>("fileSize"); // -1: a folder
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("sizeText");
+        QTest::addColumn<int>("kilobytes"); // -1: no size shown
         const QString deep =
             QString("long/") + QString(120, 'a') + "/" + QString(120, 'b') + "/" + QString(60, 'c');
-        QTest::newRow("folder") << "data" << -1 << "/data"
-                                << "";
+        QTest::newRow("folder") << "data" << -1 << "/data" << -1;
         QTest::newRow("folder deeper than 260 characters")
-            << deep << -1 << "/" + QString(60, 'c') << "";
-        QTest::newRow("file of 1500 bytes") << "docs/a.txt" << 1500 << "/docs"
-                                            << "2 KB";
-        QTest::newRow("empty file") << "docs/empty.txt" << 0 << "/docs"
-                                    << "0 KB";
-        QTest::newRow("file of one byte") << "docs/one.txt" << 1 << "/docs"
-                                          << "1 KB";
+            << deep << -1 << "/" + QString(60, 'c') << -1;
+        QTest::newRow("file of 1500 bytes") << "docs/a.txt" << 1500 << "/docs" << 2;
+        QTest::newRow("empty file") << "docs/empty.txt" << 0 << "/docs" << 0;
+        QTest::newRow("file of one byte") << "docs/one.txt" << 1 << "/docs" << 1;
     }
     void aDroppedItemShowsItsPathDateTargetAndSize()
     {
         QFETCH(QString, relative);
         QFETCH(int, fileSize);
         QFETCH(QString, target);
-        QFETCH(QString, sizeText);
+        QFETCH(int, kilobytes);
         TProfile profile;
         TestFolder source;
         const bool isDir = fileSize < 0;
@@ -171,7 +153,7 @@ private slots:
         QCOMPARE(Cell(form, 0, 2), "2013-09-01");
         QCOMPARE(Cell(form, 0, 3), target);
         QCOMPARE(Cell(form, 0, 4), "");
-        QCOMPARE(Cell(form, 0, 5), sizeText);
+        QCOMPARE(Cell(form, 0, 5), kilobytes < 0 ? QString() : QString("%1 KB").arg(kilobytes));
         // Single files are blue, folders keep the list's colour.
         const QVariant colour = form.lvFiles->model()->index(0, 1).data(Qt::ForegroundRole);
         QCOMPARE(colour.isValid() ? colour.value<QColor>() : QColor(),
@@ -281,29 +263,27 @@ private slots:
     void removingAsksWithTheFirstFourPaths_data()
     {
         QTest::addColumn<int>("selected");
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("question");
-        QTest::addColumn<QString>("result");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("six rows, yes") << 6 << "btOK"
-                                       << "/p/1/\r\n/p/2/\r\n/p/3/\r\n/p/4/\r\n...\r\n"
-                                       << "6 item(s) have been removed." << QStringList{"/p/7/"};
+        QTest::addColumn<QString>("result");
+        QTest::newRow("six rows, yes") << 6 << true << "/p/1/\r\n/p/2/\r\n/p/3/\r\n/p/4/\r\n...\r\n"
+                                       << QStringList{"/p/7/"} << "6 item(s) have been removed.";
         QTest::newRow("four rows, yes")
-            << 4 << "btOK"
-            << "/p/1/\r\n/p/2/\r\n/p/3/\r\n/p/4/\r\n"
-            << "4 item(s) have been removed." << QStringList{"/p/5/", "/p/6/", "/p/7/"};
+            << 4 << true << "/p/1/\r\n/p/2/\r\n/p/3/\r\n/p/4/\r\n"
+            << QStringList{"/p/5/", "/p/6/", "/p/7/"} << "4 item(s) have been removed.";
         QTest::newRow("two rows, cancel")
-            << 2 << "btCancel"
-            << "/p/1/\r\n/p/2/\r\n"
-            << "" << QStringList{"/p/1/", "/p/2/", "/p/3/", "/p/4/", "/p/5/", "/p/6/", "/p/7/"};
+            << 2 << false << "/p/1/\r\n/p/2/\r\n"
+            << QStringList{"/p/1/", "/p/2/", "/p/3/", "/p/4/", "/p/5/", "/p/6/", "/p/7/"}
+            << QString();
     }
     void removingAsksWithTheFirstFourPaths()
     {
         QFETCH(int, selected);
-        QFETCH(QString, answer);
+        QFETCH(bool, yes);
         QFETCH(QString, question);
-        QFETCH(QString, result);
         QFETCH(QStringList, left);
+        QFETCH(QString, result);
         TProfile profile;
         QStringList records;
         for (int i = 1; i <= 7; ++i)
@@ -318,7 +298,8 @@ private slots:
         }
         TDialogSeen asked;
         TDialogSeen told;
-        ModalAnswer answers({PressButton(answer, &asked), PressButton("btOK", &told)});
+        ModalAnswer answers(
+            {PressButton(yes ? "btOK" : "btCancel", &asked), PressButton("btOK", &told)});
 
         QTest::mouseClick(form.sbDelete, Qt::LeftButton);
 
@@ -332,43 +313,34 @@ private slots:
 
     void theMenuCommandsEditTheFirstSelectedRow_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QStringList>("typing"); // one entry per line
+        QTest::addColumn<bool>("targetFolder"); // else the exclusions
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("token");
-        QTest::addColumn<QString>("stored"); // empty: the dialog refuses, nothing changes
+        QTest::addColumn<QStringList>("typing"); // one entry per line
+        QTest::addColumn<QString>("record");
         QTest::newRow("target folder, blanks trimmed")
-            << "mnEditTargetDir" << QStringList{"  /photos  "} << "/one"
-            << "TargetDir"
-            << "/photos";
-        QTest::newRow("target folder with a bar")
-            << "mnEditTargetDir" << QStringList{"/a|b"} << "/one"
-            << "TargetDir"
-            << "";
+            << true << "/one" << QStringList{"  /photos  "}
+            << "/src/one/||2013-01-01 00:00:00|1|/photos|*.old;*.bak";
+        QTest::newRow("target folder with a bar is refused")
+            << true << "/one" << QStringList{"/a|b"} << kEditedRecord;
         QTest::newRow("exclusions, one per line")
-            << "mnEditExclude" << QStringList{"*.tmp", "*\\.svn\\*", ""} << "*.old\n*.bak"
-            << "Exclude"
-            << "*.tmp;*\\.svn\\*";
-        QTest::newRow("exclusions with a bar")
-            << "mnEditExclude" << QStringList{"*.a|b"} << "*.old\n*.bak"
-            << "Exclude"
-            << "";
+            << false << "*.old\n*.bak" << QStringList{"*.tmp", "*\\.svn\\*", ""}
+            << "/src/one/||2013-01-01 00:00:00|1|/one|*.tmp;*\\.svn\\*";
+        QTest::newRow("exclusions with a bar are refused")
+            << false << "*.old\n*.bak" << QStringList{"*.a|b"} << kEditedRecord;
     }
     void theMenuCommandsEditTheFirstSelectedRow()
     {
-        QFETCH(QString, command);
-        QFETCH(QStringList, typing);
+        QFETCH(bool, targetFolder);
         QFETCH(QString, shown);
-        QFETCH(QString, token);
-        QFETCH(QString, stored);
+        QFETCH(QStringList, typing);
+        QFETCH(QString, record);
         TProfile profile;
-        profile.WriteItems({"/src/one/||2013-01-01 00:00:00|1|/one|*.old;*.bak",
-                            "/src/two/||2013-01-01 00:00:00|1|/two|*.old;*.bak"});
+        const QString second = "/src/two/||2013-01-01 00:00:00|1|/two|*.old;*.bak";
+        profile.WriteItems({kEditedRecord, second});
         TFilesForm form(profile.store, profile.row);
         ShowWindow(form);
         form.lvFiles->selectAll();
         QString seen;
-        bool refused = false;
         ModalAnswer answer({[&](QWidget *dialog) {
             QWidget *edit = dialog->findChild<QWidget *>("Edit1");
             if (auto *line = qobject_cast<QLineEdit *>(edit)) {
@@ -384,24 +356,20 @@ private slots:
                 QTest::keyClicks(edit, typing[i]);
             }
             QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
-            refused = dialog->isVisible();
-            if (refused)
+            // A refused entry leaves the dialog open.
+            if (dialog->isVisible())
                 QTest::mouseClick(dialog->findChild<QPushButton *>("btCancel"), Qt::LeftButton);
         }});
 
-        form.findChild<QAction *>(command)->trigger();
+        (targetFolder ? form.mnEditTargetDir : form.mnEditExclude)->trigger();
 
         QVERIFY(answer.Done());
         QCOMPARE(seen, shown);
-        QCOMPARE(refused, stored.isEmpty());
-        QCOMPARE(form.sbSave->isEnabled(), !refused);
+        QCOMPARE(form.sbSave->isEnabled(), record != kEditedRecord);
         QTest::mouseClick(form.sbSave, Qt::LeftButton);
         TStrList items = MakeItemList();
         items.LoadFromFile(profile.ItemFile());
-        const QString original = token == "TargetDir" ? "/one" : "*.old;*.bak";
-        QCOMPARE(GetToken(items[0], token == "TargetDir" ? 5 : 6, '|'),
-                 refused ? original : stored);
-        QCOMPARE(items[1], "/src/two/||2013-01-01 00:00:00|1|/two|*.old;*.bak");
+        QCOMPARE(items.Lines(), (QStringList{record, second}));
     }
 
     void aDoubleClickOpensAFolderOrShowsAFile_data()
@@ -426,7 +394,7 @@ private slots:
         if (exists)
             isDir ? source.makeFolder(relative) : source.write(relative, "x");
         profile.WriteItems({path + "|1|2013-01-01 00:00:00|" + (isDir ? "1" : "0") + "|/x|"});
-        TShellRecorder shell;
+        TRecordingShell shell;
         SetShellHandOff(&shell);
         TFilesForm form(profile.store, profile.row);
         ShowWindow(form);
@@ -436,7 +404,8 @@ private slots:
         QTest::mouseDClick(form.lvFiles->viewport(), Qt::LeftButton, {}, RowCenter(form, 0));
 
         SetShellHandOff(nullptr);
-        QCOMPARE(shell.calls, call.isEmpty() ? QStringList() : QStringList{call + " " + path});
+        const QString handed = call == "open" ? QUrl::fromLocalFile(path).toString() : path;
+        QCOMPARE(shell.calls, call.isEmpty() ? QStringList() : QStringList{call + " " + handed});
     }
 
     void theOptionsButtonStoresTheOptionsAtOnce()
@@ -530,6 +499,26 @@ private slots:
         QVERIFY(!form.isVisible());
         QCOMPARE(form.SavingCount(), 1);
         QVERIFY(QFile::exists(profile.ItemFile()));
+    }
+
+    void theWindowOpensBesideTheWindowItWasOpenedFrom()
+    {
+        TProfile profile;
+        QWidget opener;
+        opener.setGeometry(120, 80, 400, 300);
+        opener.show();
+        opener.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&opener));
+        QPoint opened;
+        ModalAnswer answer({[&](QWidget *form) {
+            opened = form->frameGeometry().topLeft();
+            form->close();
+        }});
+
+        EditProfileItems(profile.store, profile.row);
+
+        QVERIFY(answer.Done());
+        QCOMPARE(opened, opener.frameGeometry().topLeft() + QPoint(50, 50));
     }
 
     void aRowOutsideTheProfileListOpensNoWindow_data()
