@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core        # text in offscreen renders and screenshots
   xvfb xauth               # run.sh on a machine without a display
   util-linux               # setpriv: tests that need an unprivileged user
-  rsync                    # bench/: the comparison runs
+  rsync time python3       # bench/: the comparison runs, peak memory, corpus generator
 )
 
 missing=()

@@ -51,13 +51,14 @@ int clampToInt(qint64 value, int fallback)
 
 } // namespace
 
-DataStore::DataStore(const QString &programFolder)
-    : ProfileList(MakeProfileList()), m_programFolder(withTrailingSlash(programFolder))
+DataStore::DataStore(const QString &programFolder, const QString &dataFolderName)
+    : ProfileList(MakeProfileList()), m_programFolder(withTrailingSlash(programFolder)),
+      m_dataFolder(withTrailingSlash(dataFolderName))
 {
-    ConfigFileName = ProgramFilePath(QStringLiteral("Data/Config.ini"));
-    ProfileFileName = ProgramFilePath(QStringLiteral("Data/Profile.txt"));
-    LogsFileName = ProgramFilePath(QStringLiteral("Data/Logs.txt"));
-    ExclusionsFileName = ProgramFilePath(QStringLiteral("Data/Exclusions.txt"));
+    ConfigFileName = ProgramFilePath(m_dataFolder + QStringLiteral("Config.ini"));
+    ProfileFileName = ProgramFilePath(m_dataFolder + QStringLiteral("Profile.txt"));
+    LogsFileName = ProgramFilePath(m_dataFolder + QStringLiteral("Logs.txt"));
+    ExclusionsFileName = ProgramFilePath(m_dataFolder + QStringLiteral("Exclusions.txt"));
 }
 
 QString DataStore::ResolveProgramFolder(const QString &executableFolder)
@@ -76,13 +77,12 @@ QString DataStore::ProgramFilePath(const QString &path) const
 
 QString DataStore::ItemListFileName(const QString &idKey) const
 {
-    return ProgramFilePath(QStringLiteral("Data/") + RecordFileName(QStringLiteral("P-"), idKey));
+    return ProgramFilePath(m_dataFolder + RecordFileName(QStringLiteral("P-"), idKey));
 }
 
 QString DataStore::HistFileName(const QString &idKey) const
 {
-    return ProgramFilePath(QStringLiteral("Data/") +
-                           RecordFileName(QStringLiteral("Hist-"), idKey));
+    return ProgramFilePath(m_dataFolder + RecordFileName(QStringLiteral("Hist-"), idKey));
 }
 
 void DataStore::Open()

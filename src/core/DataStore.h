@@ -13,8 +13,10 @@
 class DataStore
 {
 public:
-    // `programFolder` holds (or will hold) the `Data` folder; a trailing "/" is added if missing.
-    explicit DataStore(const QString &programFolder);
+    // `programFolder` holds (or will hold) the data folder, named `dataFolderName`; a trailing
+    // "/" is added if missing.
+    explicit DataStore(const QString &programFolder,
+                       const QString &dataFolderName = QStringLiteral("Data"));
 
     // The folder that holds `Data` for a program installed in `executableFolder`: that folder
     // itself when its `Data` exists or can be created and written (portable use), otherwise the
@@ -22,6 +24,8 @@ public:
     static QString ResolveProgramFolder(const QString &executableFolder);
 
     const QString &ProgramFolder() const { return m_programFolder; }
+    // The data folder's path, with a trailing "/".
+    QString DataFolder() const { return m_programFolder + m_dataFolder; }
     // `path` unchanged when absolute, otherwise relative to the program folder.
     QString ProgramFilePath(const QString &path) const;
     QString ItemListFileName(const QString &idKey) const;
@@ -74,4 +78,6 @@ public:
 
 private:
     QString m_programFolder;
+    // The data folder relative to the program folder, with a trailing "/".
+    QString m_dataFolder;
 };

@@ -175,9 +175,12 @@ bool TMultiOnIdleMan::eventFilter(QObject *watched, QEvent *event)
 {
     // A press travels up the parent chain when a control ignores it; the first receiver is the
     // control that holds the mouse.
-    if (event->type() == QEvent::MouseButtonPress && !fPressedControl)
+    // A move without buttons also ends it: after a window-manager move loop the release may
+    // never reach the program.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && !fPressedControl)
         fPressedControl = qobject_cast<QWidget *>(watched);
-    else if (event->type() == QEvent::MouseButtonRelease &&
+    else if ((type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) &&
              static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
         fPressedControl = nullptr;
     return QObject::eventFilter(watched, event);

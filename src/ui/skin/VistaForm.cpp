@@ -176,12 +176,12 @@ TVistaForm::TVistaForm(QWidget *parent)
     for (QScreen *screen : QGuiApplication::screens())
         connect(screen, &QScreen::availableGeometryChanged, this, &TVistaForm::FitToWorkArea);
 
+    // The own picture is there even under the shared style, for a window that leaves it later.
+    fBackBitmapInner = DefaultSkinPicture();
     if (VistaStyleMan().AllFormSameStyle()) {
         fSharedStyle = true;
         if (VistaStyleMan().SharedStyleColor().isValid())
             PaintMainArea(VistaStyleMan().SharedStyleColor());
-    } else {
-        fBackBitmapInner = DefaultSkinPicture();
     }
     ImageHoverInsert(this, &TVistaForm::ImageMouseEnter, &TVistaForm::ImageMouseLeave, QString());
     VistaStyleMan().AddForm(this);
@@ -342,7 +342,8 @@ void TVistaForm::PositionInit()
                                          std::max(0, mainHeight));
 
     const QRect iconArea(s, t + 1, leftmostButton - s, fClientTop - 1 - (t + 1));
-    VistaForm_PanelIconArea->setGeometry(iconArea);
+    if (fHasIconArea)
+        VistaForm_PanelIconArea->setGeometry(iconArea);
     VistaForm_PanelIconArea->setVisible(fHasIconArea);
     emit FormRealign(iconArea);
 }
@@ -505,6 +506,9 @@ void TVistaForm::SetUseSharedStyle(bool value, bool refreshNow)
 TVistaForm::TModalResult TVistaForm::ShowModal()
 {
     fModalResult = mrNone;
+    // Modality takes effect when a window is shown, so a visible one is shown anew.
+    if (isVisible())
+        hide();
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
@@ -551,12 +555,6 @@ void TVistaForm::resizeEvent(QResizeEvent *event)
     SetVistaStyle();
 }
 
-void TVistaForm::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    FitToWorkArea();
-}
-
 void TVistaForm::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -566,6 +564,9 @@ void TVistaForm::changeEvent(QEvent *event)
     }
 }
 
+// Checked when the window becomes maximised and when the work area changes, not on every move:
+// a window manager whose work area differs from the screen's by a pixel would otherwise be
+// fought over the window's geometry without end.
 void TVistaForm::FitToWorkArea()
 {
     if (!isMaximized() || !screen())

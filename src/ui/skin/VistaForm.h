@@ -21,7 +21,10 @@
 //         void FormShow() override { /* runs after the base has laid out and styled */ }
 //     };
 //
-// The base's creation runs before the derived constructor, its show step before FormShow().
+// The base's creation runs before the derived constructor, its show step before FormShow(). Its
+// destroy step (leaving the hover dispatcher and the style manager) runs in its destructor, after
+// the derived window's: neither calls into a window while it is being destroyed, so the derived
+// destructor may rely on the base being whole.
 
 #include "CaptionButtons.h"
 #include "SkinBackground.h"
@@ -203,7 +206,6 @@ protected:
     void showEvent(QShowEvent *event) final;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,0 +1,353 @@
+#include "CliCommands.h"
+
+#include "TerminalFrontEnd.h"
+#include "core/DataStore.h"
+#include "core/ItemPaths.h"
+#include "core/Records.h"
+#include "core/platform/Console.h"
+#include "core/platform/SingleInstance.h"
+#include "engine/BackupEngine.h"
+#include "history/BackgroundHistory.h"
+#include "history/HistoryStore.h"
+#include "logs/LogBuffer.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <exception>
+#include <optional>
+
+namespace
+{
+
+const QString kUsage = QStringLiteral(
+    "Usage: fernhold-cli [--data DIR] [--quiet] COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  list                       the profiles and their statistics, tab-separated\n"
+    "  create NAME [DESCRIPTION]  create a profile\n"
+    "  add PROFILE PATH [--target DIR] [--exclude \"PATTERNS\"]\n"
+    "                             add a folder or a file to a profile, or change its\n"
+    "                             target folder and exclusions\n"
+    "  options PROFILE [--conflict skip|overwrite|update] [--layout relative|full|flat]\n"
+    "                             show or change a profile's backup options\n"
+    "  backup PROFILE TARGET [--no-history]\n"
+    "                             back up a profile into the folder TARGET\n"
+    "  count PROFILE              count the files and bytes a profile covers\n"
+    "  check PROFILE              list the files its backup history does not hold yet\n"
+    "  history PROFILE            totals of a profile's backup history\n"
+    "\n"
+    "PROFILE is a profile's name or its number. --data DIR uses the data folder DIR.\n"
+    "--quiet hides the progress line. Ctrl+C stops a backup, a count or a check.\n"
+    "Exit status: 0 done, 1 some copies failed, 2 usage or data error, 3 stopped,\n"
+    "4 not enough space on the target disk.\n");
+
+const QStringList kConflictWords = {"skip", "overwrite", "update"};
+const QStringList kLayoutWords = {"relative", "full", "flat"};
+
+struct TCommandSpec {
+    QString Name;
+    int MinArguments;
+    int MaxArguments;
+    QStringList Options;
+};
+
+const QList<TCommandSpec> kCommands = {
+    {"list", 0, 0, {}},
+    {"create", 1, 2, {}},
+    {"add", 2, 2, {"target", "exclude"}},
+    {"options", 1, 1, {"conflict", "layout"}},
+    {"backup", 2, 2, {"no-history"}},
+    {"count", 1, 1, {}},
+    {"check", 1, 1, {}},
+    {"history", 1, 1, {}},
+};
+const QStringList kCommandOptions = {"target", "exclude", "conflict", "layout", "no-history"};
+
+// A usage or data error: the message goes to standard error and the tool ends with ecUsage.
+struct TCliError {
+    QString Message;
+};
+
+// The word for an option number, or the number itself when it has none.
+QString optionWord(const QStringList &words, qint64 value)
+{
+    return value >= 0 && value < words.size() ? words[value] : QString::number(value);
+}
+
+int optionNumber(const QStringList &words, const QString &word, const QString &option)
+{
+    const qsizetype index = words.indexOf(word);
+    if (index < 0)
+        throw TCliError{QStringLiteral("--%1 takes one of: %2").arg(option, words.join(", "))};
+    return int(index);
+}
+
+// Refuses text that would split a record.
+QString storable(const QString &text)
+{
+    if (text.contains(RecordSeparator))
+        throw TCliError{QStringLiteral("The character | cannot be used here.")};
+    return text;
+}
+
+class TCliSession
+{
+public:
+    TCliSession(const QCommandLineParser &parser, const QString &programFolder,
+                const QString &dataFolderName, QTextStream &out, QTextStream &err)
+        : m_parser(parser), m_store(programFolder, dataFolderName), m_out(out), m_err(err),
+          m_showProgress(!parser.isSet("quiet") && StandardErrorIsTerminal())
+    {
+    }
+
+    const DataStore &Store() const { return m_store; }
+
+    int Run(const QString &command, const QStringList &arguments)
+    {
+        m_store.Open();
+        if (command == "list")
+            return list();
+        if (command == "create")
+            return create(arguments[0], arguments.value(1));
+        const int row = profileRow(arguments[0]);
+        if (command == "add")
+            return add(row, arguments[1]);
+        if (command == "options")
+            return options(row);
+        if (command == "backup")
+            return backup(row, arguments[1]);
+        return scan(command, row);
+    }
+
+private:
+    int profileRow(const QString &nameOrKey) const
+    {
+        const int row = m_store.FindProfile(nameOrKey);
+        if (row < 0)
+            throw TCliError{
+                QStringLiteral("No profile is named or numbered \"%1\".").arg(nameOrKey)};
+        return row;
+    }
+
+    QString token(int row, const char *name) const
+    {
+        return m_store.ProfileList.GetTokenStr(row, QString::fromLatin1(name));
+    }
+
+    int list()
+    {
+        m_out << "IDKey\tName\tDescription\tItems\tConflict\tLayout\tLastBackupDir\tBackupDate\t"
+                 "BackupedFiles\tBackupedSize\tDiskFree\tDiskSize\n";
+        const TStrList &profiles = m_store.ProfileList;
+        for (int row = 0; row < profiles.Count(); ++row) {
+            const QStringList fields = {
+                token(row, "IDKey"),
+                OneLineText(token(row, "Name")),
+                OneLineText(token(row, "Desc")),
+                token(row, "DirCount"),
+                optionWord(kConflictWords, profiles.GetTokenAsInt(row, "FileConflict")),
+                optionWord(kLayoutWords, profiles.GetTokenAsInt(row, "DirStruct")),
+                token(row, "LastBackupDir"),
+                token(row, "BackupDate"),
+                token(row, "BackupedFile"),
+                token(row, "BackupedSize"),
+                token(row, "DiskFree"),
+                token(row, "DiskSize")};
+            m_out << fields.join(u'\t') << '\n';
+        }
+        return ecDone;
+    }
+
+    int create(const QString &name, const QString &description)
+    {
+        if (name.trimmed().isEmpty())
+            throw TCliError{QStringLiteral("A profile needs a name.")};
+        const int row = m_store.AddProfile(EncodeLineBreaks(storable(name.trimmed())),
+                                           EncodeLineBreaks(storable(description.trimmed())));
+        m_out
+            << QStringLiteral("Created profile %1: %2\n").arg(token(row, "IDKey"), name.trimmed());
+        return ecDone;
+    }
+
+    int add(int row, const QString &path)
+    {
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (!HistoryStore::IsRecordable(absolute))
+            throw TCliError{QStringLiteral("This name cannot be stored: ") + absolute};
+        const QString itemFile = m_store.ItemListFileName(token(row, "IDKey"));
+        TStrList items = MakeItemList();
+        items.LoadFromFile(itemFile);
+        items.Sort();
+        if (!QFileInfo::exists(absolute))
+            m_err << QStringLiteral("Note: %1 does not exist; it is added as a file.\n")
+                         .arg(absolute);
+        int item = AddPath(items, absolute);
+        const bool added = item >= 0;
+        if (!added && !items.Seek(absolute, item) && !items.Seek(absolute + u'/', item))
+            throw TCliError{QStringLiteral("This path cannot be added: ") + absolute};
+        if (m_parser.isSet("target"))
+            items.UpdateTokenData(item, "TargetDir",
+                                  StoredTargetDir(storable(m_parser.value("target"))));
+        if (m_parser.isSet("exclude"))
+            items.UpdateTokenData(item, "Exclude",
+                                  StoredExclusions(storable(m_parser.value("exclude"))));
+        items.SaveToFile(itemFile);
+        m_store.SetProfileDirCount(row, items.Count());
+        m_out << (added ? QStringLiteral("Added ") : QStringLiteral("Updated "))
+              << items.GetTokenStr(item, "File") << QStringLiteral("  (target folder ")
+              << items.GetTokenStr(item, "TargetDir") << QStringLiteral(", exclusions \"")
+              << items.GetTokenStr(item, "Exclude") << QStringLiteral("\")\n");
+        return ecDone;
+    }
+
+    int options(int row)
+    {
+        // Both words are checked before either is stored.
+        std::optional<int> conflict, layout;
+        if (m_parser.isSet("conflict"))
+            conflict = optionNumber(kConflictWords, m_parser.value("conflict"), "conflict");
+        if (m_parser.isSet("layout"))
+            layout = optionNumber(kLayoutWords, m_parser.value("layout"), "layout");
+        if (conflict)
+            m_store.UpdateProfileToken(row, "FileConflict", QString::number(*conflict));
+        if (layout)
+            m_store.UpdateProfileToken(row, "DirStruct", QString::number(*layout));
+        const TStrList &profiles = m_store.ProfileList;
+        m_out << "conflict\t"
+              << optionWord(kConflictWords, profiles.GetTokenAsInt(row, "FileConflict"))
+              << "\nlayout\t" << optionWord(kLayoutWords, profiles.GetTokenAsInt(row, "DirStruct"))
+              << '\n';
+        return ecDone;
+    }
+
+    int backup(int row, const QString &target)
+    {
+        const QFileInfo info(target);
+        if (!info.isDir())
+            throw TCliError{QStringLiteral("The target folder does not exist: ") + target};
+        LogBuffer log(m_store.LogsFileName);
+        log.Load(m_store.LogsKeepDays);
+        BackgroundHistory history(m_store);
+        TerminalFrontEnd front(m_out, m_err, m_showProgress, &log);
+        front.SetBackupTarget(QDir::cleanPath(info.absoluteFilePath()),
+                              !m_parser.isSet("no-history"));
+        BackupEngine engine(m_store, history, log, front);
+        const BackupEngine::TBackupReport report = engine.sbBackupClick(row);
+        if (report.Status != BackupEngine::TBackupStatus::Ran)
+            throw TCliError{
+                QStringLiteral("Add folders or files first: fernhold-cli add PROFILE PATH")};
+        if (!front.LastStatus().isEmpty())
+            m_out << front.LastStatus() << '\n';
+        switch (report.Result.Outcome) {
+        case TRunOutcome::Done:
+            return report.Result.Errors > 0 ? ecCopiesFailed : ecDone;
+        case TRunOutcome::Stopped:
+            return ecStopped;
+        case TRunOutcome::NoSpace:
+            return ecNoSpace;
+        case TRunOutcome::NoNewFiles:
+            break;
+        }
+        return ecDone;
+    }
+
+    int scan(const QString &command, int row)
+    {
+        BackgroundHistory history(m_store);
+        LogBuffer log(m_store.LogsFileName);
+        TerminalFrontEnd front(m_out, m_err, m_showProgress);
+        BackupEngine engine(m_store, history, log, front);
+        std::optional<TScanOutcome> outcome = TScanOutcome::Finished;
+        if (command == "count")
+            outcome = engine.mnCountClick(row);
+        else if (command == "check")
+            outcome = engine.mnCheckNewFilesClick(row);
+        else
+            engine.mnCountforHistoriesClick(row);
+        return outcome == TScanOutcome::Stopped ? ecStopped : ecDone;
+    }
+
+    const QCommandLineParser &m_parser;
+    DataStore m_store;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    bool m_showProgress;
+};
+
+const TCommandSpec &commandSpec(const QCommandLineParser &parser)
+{
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        throw TCliError{kUsage};
+    for (const TCommandSpec &spec : kCommands) {
+        if (spec.Name != positional[0])
+            continue;
+        const qsizetype count = positional.size() - 1;
+        if (count < spec.MinArguments || count > spec.MaxArguments)
+            throw TCliError{QStringLiteral("Wrong number of arguments for %1.\n\n").arg(spec.Name) +
+                            kUsage};
+        for (const QString &option : kCommandOptions) {
+            if (parser.isSet(option) && !spec.Options.contains(option))
+                throw TCliError{QStringLiteral("--%1 does not go with %2.").arg(option, spec.Name)};
+        }
+        return spec;
+    }
+    throw TCliError{QStringLiteral("Unknown command: %1\n\n").arg(positional[0]) + kUsage};
+}
+
+// The program folder and the data folder's name in it.
+std::pair<QString, QString> dataLocation(const QCommandLineParser &parser,
+                                         const QString &executableFolder)
+{
+    if (!parser.isSet("data"))
+        return {DataStore::ResolveProgramFolder(executableFolder), QStringLiteral("Data")};
+    const QString folder = QDir::cleanPath(QFileInfo(parser.value("data")).absoluteFilePath());
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    if (slash + 1 == folder.size())
+        throw TCliError{QStringLiteral("--data cannot name the root folder.")};
+    return {folder.first(slash + 1), folder.sliced(slash + 1)};
+}
+
+} // namespace
+
+int RunCommandLine(const QStringList &arguments, const QString &executableFolder)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QCommandLineParser parser;
+    parser.addOptions({{"data", "Data folder.", "DIR"},
+                       {"quiet", "No progress line."},
+                       {{"h", "help"}, "Usage."},
+                       {"target", "Target folder of an item.", "DIR"},
+                       {"exclude", "Exclusion patterns of an item.", "PATTERNS"},
+                       {"conflict", "What to do with existing targets.", "OPTION"},
+                       {"layout", "Folder layout in the target.", "LAYOUT"},
+                       {"no-history", "Compare every file with its target."}});
+    try {
+        if (!parser.parse(QStringList{"fernhold-cli"} + arguments))
+            throw TCliError{parser.errorText() + "\n\n" + kUsage};
+        if (parser.isSet("help")) {
+            out << kUsage;
+            return ecDone;
+        }
+        const TCommandSpec &spec = commandSpec(parser);
+        const auto [programFolder, dataFolderName] = dataLocation(parser, executableFolder);
+        TCliSession session(parser, programFolder, dataFolderName, out, err);
+        TSingleInstance instance(session.Store().DataFolder());
+        if (!instance.TryLock())
+            throw TCliError{QStringLiteral("The data folder %1 is in use by Fernhold or another "
+                                           "fernhold-cli; try again when it has finished.")
+                                .arg(session.Store().DataFolder())};
+        return session.Run(spec.Name, parser.positionalArguments().mid(1));
+    } catch (const TCliError &error) {
+        out.flush();
+        err << error.Message << (error.Message.endsWith('\n') ? "" : "\n");
+        return ecUsage;
+    } catch (const std::exception &error) {
+        out.flush();
+        err << QStringLiteral("Error: ") << QString::fromLocal8Bit(error.what()) << '\n';
+        return ecUsage;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// fernhold-cli: the backup engine on the desktop program's data, driven from a terminal,
+// cron or a systemd timer.
+
+#include <QString>
+#include <QStringList>
+
+// The exit status of the tool.
+enum TExitCode : int {
+    ecDone = 0,
+    ecCopiesFailed = 1,
+    ecUsage = 2, // usage or data error, or the data folder is in use
+    ecStopped = 3,
+    ecNoSpace = 4,
+};
+
+// Runs the command in `arguments` (without the program name). The data folder is found as the
+// desktop program finds it, starting from `executableFolder`, unless --data names one.
+int RunCommandLine(const QStringList &arguments, const QString &executableFolder);

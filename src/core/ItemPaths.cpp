@@ -1,0 +1,34 @@
+#include "ItemPaths.h"
+
+#include "DateText.h"
+#include "Records.h"
+#include "TextHelpers.h"
+#include "platform/FileSystem.h"
+
+int AddPath(TStrList &list, const QString &path)
+{
+    if (path.isEmpty())
+        return -1;
+    const bool isDir = PathExists(path) && !FileExists(path);
+    const QString file = isDir && !path.endsWith(u'/') ? path + u'/' : path;
+    int row = -1;
+    if (list.Seek(file, row))
+        return -1;
+    const QString base = isDir ? file : file.first(file.lastIndexOf(u'/') + 1);
+    const QString size = isDir ? QString() : QString::number(PathSize(file));
+    return list.AddTokenValues({file, size, DateTimeText(FileOrFolderTime(file)), isDir,
+                                u'/' + LastFolderName(base), QString()});
+}
+
+QString StoredTargetDir(const QString &typed)
+{
+    const QString stored = TrimBlanks(EncodeLineBreaks(typed)).toString();
+    return stored.isEmpty() ? QStringLiteral("/") : stored;
+}
+
+QString StoredExclusions(const QString &lines)
+{
+    QString text = lines;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(";"));
+    return TrimBlanks(text).toString();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// How an item (a folder or a single file) joins a profile's item list, and how the texts a user
+// types for its target folder and its exclusions are stored. The items window and the
+// command-line tool follow the same rules.
+
+#include "StrList.h"
+
+#include <QString>
+
+// Adds the record for `path` to a sorted item list: a folder (an existing one) gets a trailing
+// "/" and an empty size, a file its size ("-1" when it is missing); the target folder is "/" +
+// the name of the item's folder ("/" alone for the root); the date is the last-write time.
+// Returns the new record's row, or -1 when `path` is empty or the list holds it already.
+int AddPath(TStrList &list, const QString &path);
+
+// A typed target folder as stored: line breaks escaped, blanks trimmed, "/" when empty.
+QString StoredTargetDir(const QString &typed);
+// Exclusion patterns typed one per line, as stored: joined by ";", blanks trimmed.
+QString StoredExclusions(const QString &lines);

@@ -1,0 +1,35 @@
+#pragma once
+
+// Copies one file's content into place the way a backup needs it: never a half-written file
+// under the target's name, the previous copy intact when anything goes wrong.
+//
+// The content goes into a hidden temporary file in the target's folder ("." + name +
+// ".fernhold-part", or a short random hidden name when that is too long for the file system),
+// by cloning the blocks where the file system can share them and otherwise by the kernel's own
+// copy in chunks of 1 MiB (plain reads and writes where that is refused). The last-write time
+// and the permission bits follow (a file system that refuses them does not fail the copy), and
+// only then is the temporary file renamed over the target. A stop or a failure removes the
+// temporary file.
+
+#include <QString>
+#include <atomic>
+#include <functional>
+
+// Called after each chunk with the source's size and the bytes copied so far.
+using TKernelCopyProgress = std::function<void(qint64 fileSize, qint64 copied)>;
+
+struct TKernelCopyResult {
+    bool Copied = false;
+    // errno of the failure; ECANCELED when the cancel flag stopped the copy.
+    int Error = 0;
+};
+
+// The target's folder must exist. `cancelFlag` is read before every chunk: any value but 0
+// abandons the copy. An existing target without write permission for its owner is not
+// replaced (EACCES), whoever runs the copy.
+TKernelCopyResult CopyFileReplacing(const QString &source, const QString &target,
+                                    const std::atomic<int> &cancelFlag,
+                                    const TKernelCopyProgress &progress);
+
+// Name of the temporary file that a copy to `target` writes first.
+QString TemporaryCopyName(const QString &target);

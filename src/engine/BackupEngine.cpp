@@ -1,0 +1,131 @@
+#include "BackupEngine.h"
+
+#include "FrontEnd.h"
+#include "core/DataStore.h"
+#include "core/RunFlags.h"
+#include "core/platform/AntiSleep.h"
+#include "history/BackgroundHistory.h"
+#include "history/HistoryStore.h"
+#include "logs/LogBuffer.h"
+
+#include <QScopeGuard>
+
+BackupEngine::BackupEngine(DataStore &store, BackgroundHistory &history, LogBuffer &log,
+                           FrontEnd &front)
+    : BackupEngine(store, history, log, front, AntiSleep())
+{
+}
+
+BackupEngine::BackupEngine(DataStore &store, BackgroundHistory &history, LogBuffer &log,
+                           FrontEnd &front, TAntiSleep &antiSleep)
+    : m_context{store, history, log, front, antiSleep}
+{
+}
+
+void BackupEngine::SetDiskSpaceQueries(TDiskSpaceQuery free, TDiskSpaceQuery total)
+{
+    m_context.DiskFree = std::move(free);
+    m_context.DiskTotal = std::move(total);
+}
+
+bool BackupEngine::begin()
+{
+    if (m_busy) {
+        m_context.Front.ProgressToFront();
+        return false;
+    }
+    m_busy = true;
+    return true;
+}
+
+bool BackupEngine::validRow(int row) const
+{
+    return row >= 0 && row < m_context.Store.ProfileList.Count();
+}
+
+BackupEngine::TBackupReport BackupEngine::sbBackupClick(int row)
+{
+    if (!begin())
+        return {TBackupStatus::Busy, {}};
+    m_running = true;
+    const auto idle = qScopeGuard([this] {
+        m_running = false;
+        m_busy = false;
+    });
+    if (!validRow(row))
+        return {TBackupStatus::NoProfile, {}};
+    const TStrList &profiles = m_context.Store.ProfileList;
+    if (profiles.GetTokenAsInt(row, "DirCount") <= 0) {
+        const bool addNow = m_context.Front.ShowConfirmDialog(
+            QStringLiteral("Empty Profile"),
+            QStringLiteral("No files or folders need to backup!\r\n\r\nDo you want to add "
+                           "files now?"));
+        return {addNow ? TBackupStatus::AddItems : TBackupStatus::EmptyProfile, {}};
+    }
+    QString folder;
+    CheckInHist = true;
+    if (!m_context.Front.PickBackupTarget(profiles.GetTokenStr(row, "Name"),
+                                          profiles.GetTokenStr(row, "LastBackupDir"), folder,
+                                          CheckInHist))
+        return {TBackupStatus::Cancelled, {}};
+    return {TBackupStatus::Ran, runBackup(row, folder)};
+}
+
+TBackupResult BackupEngine::runBackup(int row, const QString &folder)
+{
+    DataStore &store = m_context.Store;
+    LogBuffer &log = m_context.Log;
+    const QString idKey = store.ProfileList.GetTokenStr(row, "IDKey");
+    const QString name = store.ProfileList.GetTokenStr(row, "Name");
+    const auto fileConflict = TFileConflict(store.ProfileList.GetTokenAsInt(row, "FileConflict"));
+    const auto dirStruct = TDirStruct(store.ProfileList.GetTokenAsInt(row, "DirStruct") & 0xFF);
+    // A folder name the record cannot hold would split the profile's record.
+    if (HistoryStore::IsRecordable(folder))
+        store.UpdateProfileToken(row, QStringLiteral("LastBackupDir"), folder);
+    const QString target = folder.endsWith(u'/') ? folder : folder + u'/';
+
+    StopFlag = RunFlagOff;
+    m_context.History.OpenHistory(row);
+    log.AddLog(QStringLiteral("***** Backup Start (Profile: ") + name + QStringLiteral(") *****"));
+    log.AddLog(QStringLiteral("***** Backup to: ") + target + QStringLiteral("    *****"));
+    const TBackupResult result =
+        TBackupRun(m_context, CheckInHist).GoBackup(idKey, target, fileConflict, dirStruct);
+    log.AddLog(QStringLiteral("***** Backup End *****"));
+    for (int i = 0; i < 3; ++i)
+        log.AddLog(QString());
+    m_context.History.SaveHistory();
+    log.SaveLog();
+    return result;
+}
+
+std::optional<TScanOutcome> BackupEngine::mnCountClick(int row)
+{
+    if (!begin())
+        return std::nullopt;
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+    if (!validRow(row))
+        return std::nullopt;
+    return CountFiles(m_context, m_context.Store.ProfileList.GetTokenStr(row, "IDKey"));
+}
+
+std::optional<TScanOutcome> BackupEngine::mnCheckNewFilesClick(int row)
+{
+    if (!begin())
+        return std::nullopt;
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+    if (!validRow(row) || !m_context.History.OpenHistory(row))
+        return std::nullopt;
+    const auto close = qScopeGuard([this] { m_context.History.CloseHistory(); });
+    return CheckNewFiles(m_context, m_context.Store.ProfileList.GetTokenStr(row, "IDKey"));
+}
+
+void BackupEngine::mnCountforHistoriesClick(int row)
+{
+    if (!begin())
+        return;
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+    if (!validRow(row) || !m_context.History.OpenHistory(row))
+        return;
+    const auto close = qScopeGuard([this] { m_context.History.CloseHistory(); });
+    CountBackupedFiles(m_context, m_context.Store.ProfileList.GetTokenStr(row, "Name"));
+}

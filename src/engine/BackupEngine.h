@@ -1,0 +1,69 @@
+#pragma once
+
+// The engine's entry points for the main window and the command-line tool: the Backup
+// command, the count, the new-file check and the backed-up totals of a profile. Only one of
+// them runs at a time (they share the searcher, the progress window, StopFlag and the
+// background history): a command that arrives while another runs only brings the progress
+// window to the front.
+
+#include "BackupRun.h"
+#include "EngineContext.h"
+#include "ProfileScans.h"
+
+#include <QString>
+#include <optional>
+
+class BackupEngine
+{
+public:
+    // `antiSleep` keeps the computer awake during a run (the application-wide one by default).
+    BackupEngine(DataStore &store, BackgroundHistory &history, LogBuffer &log, FrontEnd &front);
+    BackupEngine(DataStore &store, BackgroundHistory &history, LogBuffer &log, FrontEnd &front,
+                 TAntiSleep &antiSleep);
+
+    // A backup run is under way.
+    bool IsRunning() const { return m_running; }
+    // Any engine operation is under way.
+    bool IsBusy() const { return m_busy; }
+
+    // The confirmation's history check box: ticked at first, then as the user left it.
+    bool CheckInHist = true;
+
+    // Free and total bytes of a target folder's file system (the system's figures unless set).
+    void SetDiskSpaceQueries(TDiskSpaceQuery free, TDiskSpaceQuery total);
+
+    enum class TBackupStatus {
+        Ran,          // the run took place: see Result
+        Busy,         // another operation runs; the progress window was brought forward
+        NoProfile,    // no profile at that row
+        EmptyProfile, // the profile has no items and the user does not want to add any now
+        AddItems,     // the profile has no items and the user wants to add them now
+        Cancelled,    // the user cancelled the folder picker or the confirmation
+    };
+    struct TBackupReport {
+        TBackupStatus Status = TBackupStatus::Ran;
+        TBackupResult Result;
+    };
+    // The Backup command for the profile at `row` (-1: none selected): asks for the target
+    // folder and confirmation through the front end, stores the folder in the profile, opens the
+    // profile's history, runs the backup between the log's start and end banners, and saves the
+    // history and the log.
+    TBackupReport sbBackupClick(int row);
+
+    // "Count Files and Sizes", "Check new files" and "Count Backuped Files" for the profile at
+    // `row`. Nothing, when there is no such profile or another operation runs.
+    std::optional<TScanOutcome> mnCountClick(int row);
+    std::optional<TScanOutcome> mnCheckNewFilesClick(int row);
+    void mnCountforHistoriesClick(int row);
+
+private:
+    // Marks an operation as running for its lifetime; false (and the progress window brought
+    // forward) when one runs already.
+    bool begin();
+    bool validRow(int row) const;
+    TBackupResult runBackup(int row, const QString &folder);
+
+    TEngineContext m_context;
+    bool m_running = false;
+    bool m_busy = false;
+};

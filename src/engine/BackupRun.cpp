@@ -1,0 +1,245 @@
+#include "BackupRun.h"
+
+#include "FileCopy.h"
+#include "FrontEnd.h"
+#include "ItemSearch.h"
+#include "core/DataStore.h"
+#include "core/EventPump.h"
+#include "core/NumberText.h"
+#include "core/RunFlags.h"
+#include "core/Termination.h"
+#include "core/TextHelpers.h"
+#include "core/Ticks.h"
+#include "core/platform/AntiSleep.h"
+#include "history/BackgroundHistory.h"
+#include "logs/LogBuffer.h"
+#include "search/FileSearchers.h"
+
+#include <QDate>
+#include <QScopeGuard>
+
+namespace
+{
+
+const QString kSearchCaption = QStringLiteral("Searching files ...");
+const QString kSearchUpdateCaption = QStringLiteral("Searching files ... ");
+// Files above 50 MiB name themselves in the status line while they are copied.
+constexpr qint64 kStatusLineSize = 52428800;
+constexpr int kStatusPathLength = 72;
+
+QString folderOf(const QString &path)
+{
+    return path.first(path.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+TBackupRun::TBackupRun(TEngineContext &context, bool CheckInHist)
+    : m_context(context), m_checkInHist(CheckInHist)
+{
+}
+
+TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTarget,
+                                   TFileConflict FileConflict, TDirStruct DirStruct)
+{
+    FrontEnd &front = m_context.Front;
+    m_result = TBackupResult();
+    FileList.clear();
+    m_context.AntiSleep.SetEnabled(true);
+    const quint32 startTick = TickCount();
+    const auto finish = qScopeGuard([this, &front] {
+        SharedFileSearchers().Reset(true);
+        front.ProgressClose();
+        FileList.clear();
+        m_context.AntiSleep.SetEnabled(false);
+        StopFlag = RunFlagOff;
+    });
+    m_decision.emplace(m_context.History, m_context.Log, FileConflict, m_checkInHist);
+
+    searchItems(IDKey, BackupTarget, DirStruct);
+    m_result.Totals = m_decision->Totals();
+    const TDecisionTotals &totals = m_result.Totals;
+    front.echoStatus(QStringLiteral("Total Files: %1 , New Files: %2 , New Size: %3 ")
+                         .arg(totals.TotalFile)
+                         .arg(totals.NewFileCount)
+                         .arg(SizeText(totals.NewFileSize)));
+    if (UserStopped()) {
+        m_result.Outcome = TRunOutcome::Stopped;
+        return m_result;
+    }
+    if (totals.NewFileCount == 0) {
+        front.ShowMessageDialog(QStringLiteral("No New Files"),
+                                QStringLiteral("Files found: ") +
+                                    QString::number(totals.TotalFile) +
+                                    QStringLiteral("\r\nNew files: 0\r\n\r\n"
+                                                   "No new files need to backup!\r\n"));
+        m_result.Outcome = TRunOutcome::NoNewFiles;
+        return m_result;
+    }
+    front.ProgressClose();
+    if (!checkFreeSpace(BackupTarget)) {
+        m_result.Outcome = TRunOutcome::NoSpace;
+        return m_result;
+    }
+
+    const bool stopped = copyFiles();
+    m_result.Outcome = stopped ? TRunOutcome::Stopped : TRunOutcome::Done;
+    storeStatistics(IDKey, BackupTarget);
+    m_context.Log.AddLog(
+        QStringLiteral("Copied = %1,  Error = %2").arg(m_result.Done).arg(m_result.Errors));
+    m_context.AntiSleep.SetEnabled(false);
+    if (!IsApplicationTerminating()) {
+        front.ProgressCopyDone(QStringLiteral("Copy Done."), m_result.Done, m_result.Bytes,
+                               m_result.Errors);
+        if (m_result.Errors > 0)
+            front.ShowLogsWindow();
+    }
+    showClosingStatus(startTick);
+    return m_result;
+}
+
+void TBackupRun::searchItems(const QString &IDKey, const QString &BackupTarget,
+                             TDirStruct DirStruct)
+{
+    const TStrList items = LoadItemList(m_context.Store, IDKey);
+    m_context.Front.ProgressSearchStart(kSearchCaption, items.Count());
+    const TFileSearchersMethod found = [this](TFileSearchers &searcher, const QString &path,
+                                              const TSearchRec &rec) {
+        return BackupFileFound(searcher, path, rec);
+    };
+    for (int i = 0; i < items.Count(); ++i) {
+        TotalDir = i + 1;
+        if (UserStopped())
+            break;
+        const TItemSearch item = ItemSearchOf(items, i);
+        QString NewDirBase = item.TargetDir;
+        MapTargetBase(item.BasePath, BackupTarget, NewDirBase, DirStruct);
+        const size_t before = FileList.size();
+        m_decision->SetItem(item.BasePath, NewDirBase);
+        SearchItem(SharedFileSearchers(), item, m_context.Store.GlobalExcludeList, found);
+        m_context.Log.AddLog(QStringLiteral("(New Files = %1)  ").arg(FileList.size() - before) +
+                             item.BasePath + item.Mask + QStringLiteral("   --->   ") + NewDirBase);
+        m_context.Log.AddLog(QString());
+        m_context.Front.ProgressSearchUpdate(kSearchUpdateCaption, TotalDir,
+                                             m_decision->Totals().TotalFile);
+    }
+}
+
+bool TBackupRun::BackupFileFound(TFileSearchers &Searcher, const QString &Path,
+                                 const TSearchRec &Rec)
+{
+    WaitWhilePaused();
+    if (UserStopped()) {
+        Searcher.StopSearch();
+        return false;
+    }
+    if ((Rec.Attr & faDirectory) != 0) {
+        if (Rec.Name == u".") {
+            m_context.Front.echoStatus(QStringLiteral("Searching: ") + Path +
+                                       QStringLiteral(" ..."));
+            m_context.Front.ProgressSearchUpdate(kSearchUpdateCaption, TotalDir,
+                                                 m_decision->Totals().TotalFile);
+        }
+        return false;
+    }
+    return m_decision->Decide(Path, Rec, FileList);
+}
+
+bool TBackupRun::checkFreeSpace(const QString &BackupTarget)
+{
+    const TDecisionTotals &totals = m_result.Totals;
+    LogBuffer &log = m_context.Log;
+    const std::optional<qint64> free = m_context.DiskFree(BackupTarget);
+    if (free && totals.NewNeedSize > *free) {
+        m_context.Front.ShowMessageDialog(
+            QStringLiteral("Insufficient disk space"),
+            QStringLiteral("New files need space: ") + SizeText(totals.NewNeedSize) +
+                QStringLiteral("\r\n\r\nTarget disk free space: ") + SizeText(*free) +
+                QStringLiteral("\r\n\r\nNot enough free space on target disk, copy aborted."));
+        return false;
+    }
+    log.AddLog(QStringLiteral("New files : ") + QString::number(totals.NewFileCount));
+    log.AddLog(QStringLiteral("New files size: ") + SizeText(totals.NewFileSize));
+    log.AddLog(QStringLiteral("Target disk free space: ") +
+               (free ? SizeText(*free) : QStringLiteral("unknown")));
+    log.AddLog(QStringLiteral("New files need space: ") + SizeText(totals.NewNeedSize));
+    log.AddLog(QString());
+    return true;
+}
+
+bool TBackupRun::copyFiles()
+{
+    FrontEnd &front = m_context.Front;
+    front.echoStatus(QStringLiteral("Copying ..."));
+    front.ProgressCopyStart(QStringLiteral("Copying files ... "), m_result.Totals.NewFileSize,
+                            m_result.Totals.NewFileCount);
+    m_lastTargetFolder.clear();
+    for (const TWorkItem &item : FileList) {
+        copyOneWorkItem(item);
+        front.ProgressCopyUpdate(m_result.Done, m_result.Bytes, m_result.Errors);
+        PumpEvents();
+        WaitWhilePaused();
+        if (UserStopped())
+            return true;
+    }
+    return false;
+}
+
+void TBackupRun::copyOneWorkItem(const TWorkItem &item)
+{
+    const QString target = item.Target();
+    const QString targetFolder = folderOf(target);
+    // Files come folder by folder: each folder is made once, not once per file.
+    if (targetFolder != m_lastTargetFolder) {
+        ForceFileFolder(target);
+        m_lastTargetFolder = targetFolder;
+    }
+    m_result.Bytes += item.Size;
+    ++m_result.Done;
+    if (item.Size > kStatusLineSize)
+        m_context.Front.echoStatus(QStringLiteral("Copying ") +
+                                   ShortenPath(item.Source, kStatusPathLength) +
+                                   QStringLiteral(" : ") + SizeText(item.Size));
+    const TCopyResult copy = CopyOneFile(item.Source, target, m_context.Front);
+    if (copy.Copied) {
+        if (!m_context.History.AddHistory(item.Source, targetFolder, item.SizeText(),
+                                          item.DateText()))
+            LogNotRecorded(m_context.Log, item.Source);
+        return;
+    }
+    ++m_result.Errors;
+    m_context.Log.AddLog(QStringLiteral("Error: ") + item.Source + QStringLiteral("  ->  ") +
+                         target + QStringLiteral("   (Error = ") + copy.FailureText + u')');
+    m_context.Front.ProgressSetError(copy.FailureText);
+}
+
+void TBackupRun::storeStatistics(const QString &IDKey, const QString &BackupTarget)
+{
+    DataStore &store = m_context.Store;
+    store.SetProfileBackupDate(IDKey, QDate::currentDate());
+    qint64 count = 0;
+    qint64 size = 0;
+    m_context.History.CountBackupedList(count, size);
+    store.SetProfileIntByKey(IDKey, QStringLiteral("BackupedFile"), count);
+    store.SetProfileIntByKey(IDKey, QStringLiteral("BackupedSize"), size);
+    // A file system that cannot tell its sizes keeps the figures of the last run that could.
+    if (const auto free = m_context.DiskFree(BackupTarget))
+        store.SetProfileIntByKey(IDKey, QStringLiteral("DiskFree"), *free);
+    if (const auto total = m_context.DiskTotal(BackupTarget))
+        store.SetProfileIntByKey(IDKey, QStringLiteral("DiskSize"), *total);
+}
+
+void TBackupRun::showClosingStatus(quint32 startTick)
+{
+    const quint32 elapsed = TickDiff(TickCount(), startTick);
+    const QString average = elapsed == 0
+                                ? QStringLiteral("-")
+                                : SizeText(qint64(double(m_result.Bytes) / elapsed * 1000 + 0.5));
+    m_context.Front.echoStatus(
+        QStringLiteral("Total Files: %1 , New Files: %2 , Copied Files: %3, AVG Speed: %4, "
+                       "Spent: %5")
+            .arg(m_result.Totals.TotalFile)
+            .arg(m_result.Totals.NewFileCount)
+            .arg(m_result.Done)
+            .arg(average, DurationText(elapsed / 1000)));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// One backup of one profile to one target folder: search every item, decide which files are
+// new or changed, check the free space, copy with progress, record the history, log what
+// happened and store the profile's statistics.
+
+#include "EngineContext.h"
+#include "NewFileDecision.h"
+#include "TargetMapping.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class TFileSearchers;
+struct TSearchRec;
+
+enum class TRunOutcome {
+    Done,       // the copy phase ran to its end (copies may have failed: see Errors)
+    Stopped,    // the user stopped the search or the copy
+    NoNewFiles, // nothing to copy
+    NoSpace,    // the new files do not fit on the target disk
+};
+
+struct TBackupResult {
+    TRunOutcome Outcome = TRunOutcome::Done;
+    TDecisionTotals Totals;
+    // Files processed (failed ones included), their bytes, and the failed ones.
+    qint64 Done = 0;
+    qint64 Bytes = 0;
+    qint64 Errors = 0;
+};
+
+class TBackupRun
+{
+public:
+    // `CheckInHist`: the confirmation's history check box.
+    TBackupRun(TEngineContext &context, bool CheckInHist);
+
+    // `BackupTarget` ends with "/". The history of the profile must be open.
+    TBackupResult GoBackup(const QString &IDKey, const QString &BackupTarget,
+                           TFileConflict FileConflict, TDirStruct DirStruct);
+
+private:
+    bool BackupFileFound(TFileSearchers &Searcher, const QString &Path, const TSearchRec &Rec);
+    void searchItems(const QString &IDKey, const QString &BackupTarget, TDirStruct DirStruct);
+    // False, after telling the user, when the new files do not fit.
+    bool checkFreeSpace(const QString &BackupTarget);
+    // True when the loop was ended by a stop.
+    bool copyFiles();
+    void copyOneWorkItem(const TWorkItem &item);
+    void storeStatistics(const QString &IDKey, const QString &BackupTarget);
+    void showClosingStatus(quint32 startTick);
+
+    TEngineContext &m_context;
+    bool m_checkInHist;
+    std::optional<TNewFileDecision> m_decision;
+    // The work list: one entry per file to copy, in search order.
+    std::vector<TWorkItem> FileList;
+    qint64 TotalDir = 0;
+    TBackupResult m_result;
+    QString m_lastTargetFolder;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+// A profile's items as the backup run, the count and the new-file check search them.
+
+#include "core/StrList.h"
+#include "search/FileSearchers.h"
+
+#include <QString>
+
+class DataStore;
+
+// The profile's item list, nested folders removed, ordered by path; empty when the profile has
+// no item file.
+TStrList LoadItemList(const DataStore &store, const QString &IDKey);
+
+// What one item searches: a folder item its whole tree, a file item its folder for its name.
+struct TItemSearch {
+    QString BasePath; // ends with "/"
+    QString Mask;
+    QString TargetDir; // the item's own target folder
+    QString Exclude;   // trimmed
+};
+TItemSearch ItemSearchOf(const TStrList &items, int index);
+
+// Resets the searcher to the item's exclusions plus the global ones and walks the item.
+void SearchItem(TFileSearchers &searcher, const TItemSearch &item,
+                const TStrList &globalExcludeList, const TFileSearchersMethod &onFound);

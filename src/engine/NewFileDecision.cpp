@@ -1,0 +1,143 @@
+#include "NewFileDecision.h"
+
+#include "core/DateText.h"
+#include "core/Tokens.h"
+#include "core/platform/FileSystem.h"
+#include "history/BackgroundHistory.h"
+#include "logs/LogBuffer.h"
+#include "search/FileSearchers.h"
+
+namespace
+{
+
+// `base` followed by `path` without its first `skip` characters.
+QString rebased(const QString &base, const QString &path, qsizetype skip)
+{
+    QString result;
+    result.reserve(base.size() + path.size() - skip);
+    result += base;
+    result += QStringView(path).sliced(skip);
+    return result;
+}
+
+} // namespace
+
+QString TWorkItem::Target() const
+{
+    return rebased(TargetBase, Source, BasePathLen);
+}
+
+QString TWorkItem::SizeText() const
+{
+    return QString::number(Size);
+}
+
+QString TWorkItem::DateText() const
+{
+    return DateTimeText(Time);
+}
+
+bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Option,
+               const TSearchRec &Rec, qint64 &SpaceNeeded)
+{
+    SpaceNeeded = 0;
+    if (SameTextAscii(Source, Target))
+        return false;
+    switch (Option) {
+    case fcSkip:
+        if (FileExists(Target))
+            return false;
+        SpaceNeeded = PathSize(Source);
+        return true;
+    case fcOverwrite:
+        SpaceNeeded = PathSize(Source);
+        return true;
+    case fcUpdate: {
+        qint64 targetSize = 0;
+        TFileTime targetTime = 0;
+        if (!FileSizeAndTime(Target, targetSize, targetTime)) {
+            SpaceNeeded = PathSize(Source);
+            return true;
+        }
+        if (Rec.Size == targetSize && TimesClose(Rec.TimeMs, targetTime))
+            return false;
+        SpaceNeeded = Rec.Size - targetSize;
+        return true;
+    }
+    }
+    return false;
+}
+
+bool SameDateText(QStringView A, QStringView B)
+{
+    const auto a = TextToFileTime(A);
+    const auto b = TextToFileTime(B);
+    return a && b && TimesClose(*a, *b);
+}
+
+void LogNotRecorded(LogBuffer &log, const QString &path)
+{
+    log.AddLog(QStringLiteral("Not recorded in history (name not supported): ") + path);
+}
+
+TNewFileDecision::TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
+                                   bool checkInHist)
+    : m_history(history), m_log(log), m_option(option),
+      m_useHistory(checkInHist && option == fcUpdate)
+{
+}
+
+void TNewFileDecision::SetItem(const QString &basePath, const QString &targetBase)
+{
+    m_basePath = basePath;
+    m_targetBase = targetBase;
+    m_folderPath.clear();
+}
+
+const QString &TNewFileDecision::targetFolder(const QString &Path)
+{
+    if (Path != m_folderPath) {
+        m_folderPath = Path;
+        m_targetFolder = rebased(m_targetBase, Path, m_basePath.size());
+    }
+    return m_targetFolder;
+}
+
+bool TNewFileDecision::unchangedInHistory(const QString &source, const QString &sizeText,
+                                          const QString &dateText)
+{
+    THistoryEntry entry;
+    return m_history.FindHistory(source, entry) && SameTextAscii(entry.TargetDir, m_targetFolder) &&
+           entry.FileSize == sizeText && SameDateText(dateText, entry.FileDate);
+}
+
+void TNewFileDecision::recordUpToDate(const QString &source, const QString &sizeText,
+                                      const QString &dateText)
+{
+    if (!m_history.UpdateHistory(source, m_targetFolder, sizeText, dateText))
+        LogNotRecorded(m_log, source);
+}
+
+bool TNewFileDecision::Decide(const QString &Path, const TSearchRec &Rec,
+                              std::vector<TWorkItem> &work)
+{
+    TWorkItem item{Path + Rec.Name, m_targetBase, int(m_basePath.size()), Rec.Size, Rec.TimeMs};
+    const QString sizeText = item.SizeText();
+    const QString dateText = item.DateText();
+    ++m_totals.TotalFile;
+    targetFolder(Path);
+    if (m_useHistory && unchangedInHistory(item.Source, sizeText, dateText)) {
+        recordUpToDate(item.Source, sizeText, dateText);
+        return false;
+    }
+    qint64 spaceNeeded = 0;
+    if (!NeedsCopy(item.Source, item.Target(), m_option, Rec, spaceNeeded)) {
+        recordUpToDate(item.Source, sizeText, dateText);
+        return false;
+    }
+    m_totals.NewNeedSize += spaceNeeded;
+    m_totals.NewFileSize += Rec.Size;
+    ++m_totals.NewFileCount;
+    work.push_back(std::move(item));
+    return true;
+}

@@ -1,0 +1,443 @@
+#include "core/DateText.h"
+#include "core/FormatSettings.h"
+#include "core/NumberText.h"
+#include "core/RunFlags.h"
+#include "support/EngineFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+const QDateTime kFileTime(QDate(2013, 9, 20), QTime(10, 11, 12));
+constexpr qint64 kMiB = 1024 * 1024;
+
+QString today()
+{
+    return DateText(QDate::currentDate().startOfDay());
+}
+
+// Fixed disk figures, so that log lines and statistics do not depend on the machine.
+void fixDiskSpace(EngineFixture &f, std::optional<qint64> free, std::optional<qint64> total)
+{
+    f.Engine.SetDiskSpaceQueries([free](const QString &) { return free; },
+                                 [total](const QString &) { return total; });
+}
+
+QStringList historyRecords(const EngineFixture &f, int row)
+{
+    TStrList list;
+    list.LoadFromFile(f.Store.HistFileName(f.ProfileToken(row, "IDKey")));
+    return list.Lines();
+}
+
+} // namespace
+
+class TestBackupRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetFormatSettings(TFormatSettings()); }
+
+    void fullRunCopiesFilesAndRecordsHistoryLogAndStatistics();
+    void secondRunFindsNothingNew_data();
+    void secondRunFindsNothingNew();
+    void layoutDecidesWhereFilesGo_data();
+    void layoutDecidesWhereFilesGo();
+    void spaceCheck_data();
+    void spaceCheck();
+    void largeFilesNameThemselvesInTheStatusLine_data();
+    void largeFilesNameThemselvesInTheStatusLine();
+    void stopDuringTheThirdOfTenFilesKeepsItsPreviousCopy();
+    void pauseHoldsTheCopyInsideAFileAndResumeContinuesIt();
+    void readOnlyTargetFailsWithTheSystemTextAndTheRunGoesOn();
+    void missingItemFileEndsWithNoNewFiles();
+    void fifoAndLinkLoopsNeitherHangNorFail();
+    void commandsDuringARunOnlyRaiseTheProgressWindow();
+    void emptyProfileAsksToAddItems_data();
+    void emptyProfileAsksToAddItems();
+};
+
+void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
+{
+    EngineFixture f;
+    fixDiskSpace(f, qint64(1) << 30, qint64(1) << 31);
+    f.Root.write("src/docs/a.txt", "alpha", kFileTime);
+    f.Root.write("src/docs/sub/b.txt", "beta!", kFileTime);
+    f.Root.write("src/docs/x|y.txt", "pipe", kFileTime);
+    f.Root.write("src/docs/.hidden", "h", kFileTime);
+    const int row = f.AddProfile({f.Source + "docs"});
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Status, BackupEngine::TBackupStatus::Ran);
+    QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
+    QCOMPARE(readBytes(f.Target + "docs/a.txt"), "alpha");
+    QCOMPARE(QFileInfo(f.Target + "docs/sub/b.txt").lastModified(), kFileTime);
+    QCOMPARE(readBytes(f.Target + "docs/x|y.txt"), "pipe");
+    QVERIFY(!QFileInfo::exists(f.Target + "docs/.hidden"));
+
+    const QStringList expectedLog = {
+        "***** Backup Start (Profile: Profile 0) *****",
+        "***** Backup to: " + f.Target + "    *****",
+        "(New Files = 3)  " + f.Source + "docs/*.*   --->   " + f.Target + "docs/",
+        "",
+        "New files : 3",
+        "New files size: 14 Bytes",
+        "Target disk free space: 1 GB",
+        "New files need space: 14 Bytes",
+        "",
+        "Not recorded in history (name not supported): " + f.Source + "docs/x|y.txt",
+        "Copied = 3,  Error = 0",
+        "***** Backup End *****",
+        "",
+        "",
+        ""};
+    QCOMPARE(f.LogMessages(), expectedLog);
+    QVERIFY(QFileInfo::exists(f.Store.LogsFileName));
+
+    const QString record = "%1|" + today() + "|%2|5|2013-09-20 10:11:12|";
+    QCOMPARE(historyRecords(f, row),
+             QStringList({record.arg(f.Source + "docs/a.txt", f.Target + "docs/"),
+                          record.arg(f.Source + "docs/sub/b.txt", f.Target + "docs/sub/")}));
+
+    QCOMPARE(f.ProfileToken(row, "LastBackupDir"), f.Target.chopped(1));
+    QCOMPARE(f.ProfileToken(row, "BackupDate"), today());
+    QCOMPARE(f.ProfileToken(row, "BackupedFile"), "2");
+    QCOMPARE(f.ProfileToken(row, "BackupedSize"), "10");
+    QCOMPARE(f.ProfileToken(row, "DiskFree"), "1073741824");
+    QCOMPARE(f.ProfileToken(row, "DiskSize"), "2147483648");
+
+    QVERIFY(f.Front.ProgressCalls.contains("ProgressCopyDone Copy Done. 3 14 0"));
+    QCOMPARE(f.Front.LogsWindowShown, 0);
+    QCOMPARE(f.Front.StatusLines.filter("Total Files: ").first(),
+             "Total Files: 3 , New Files: 3 , New Size: 14 Bytes ");
+    QVERIFY(f.Front.StatusLines.last().startsWith(
+        "Total Files: 3 , New Files: 3 , Copied Files: 3, AVG Speed: "));
+    QCOMPARE(f.Sleep.Changes, QStringList({"on", "off"}));
+}
+
+void TestBackupRun::secondRunFindsNothingNew_data()
+{
+    QTest::addColumn<bool>("checkInHist");
+    QTest::addColumn<bool>("targetDeletedBetween");
+    QTest::addColumn<bool>("copiesAgain");
+
+    QTest::newRow("history shortcut") << true << false << false;
+    QTest::newRow("comparison with the target") << false << false << false;
+    // The shortcut answers from the history alone: it does not look at the target.
+    QTest::newRow("history shortcut, target gone") << true << true << false;
+    QTest::newRow("comparison, target gone") << false << true << true;
+}
+
+void TestBackupRun::secondRunFindsNothingNew()
+{
+    QFETCH(bool, checkInHist);
+    QFETCH(bool, targetDeletedBetween);
+    QFETCH(bool, copiesAgain);
+
+    EngineFixture f;
+    f.Root.write("src/docs/a.txt", "alpha", kFileTime);
+    f.Root.write("src/docs/sub/b.txt", "beta!", kFileTime);
+    const int row = f.AddProfile({f.Source + "docs"});
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
+    if (targetDeletedBetween)
+        QVERIFY(QDir(f.Target + "docs").removeRecursively());
+
+    const auto second = f.Backup(row, checkInHist);
+
+    if (copiesAgain) {
+        QCOMPARE(second.Result.Outcome, TRunOutcome::Done);
+        QCOMPARE(second.Result.Totals.NewFileCount, 2);
+        QCOMPARE(readBytes(f.Target + "docs/sub/b.txt"), "beta!");
+    } else {
+        QCOMPARE(second.Result.Outcome, TRunOutcome::NoNewFiles);
+        QCOMPARE(f.Front.Dialogs.last(), "No New Files: Files found: 2\r\nNew files: 0\r\n\r\n"
+                                         "No new files need to backup!\r\n");
+    }
+}
+
+void TestBackupRun::layoutDecidesWhereFilesGo_data()
+{
+    QTest::addColumn<int>("layout");
+    // {base}: the item's folder without the leading "/"; {flat}: the same without its trailing
+    // "/" and with "_" for every "/".
+    QTest::addColumn<QString>("expectedTarget");
+
+    QTest::newRow("relative") << int(dsRelative) << "data/sub/x.txt";
+    QTest::newRow("full") << int(dsFull) << "{base}sub/x.txt";
+    QTest::newRow("flat") << int(dsFlat) << "{flat}/sub/x.txt";
+}
+
+void TestBackupRun::layoutDecidesWhereFilesGo()
+{
+    QFETCH(int, layout);
+    QFETCH(QString, expectedTarget);
+
+    EngineFixture f;
+    f.Root.write("src/data/sub/x.txt", "x");
+    const int row = f.AddProfile({f.Source + "data"}, fcUpdate, TDirStruct(layout));
+    const QString base = f.Source.sliced(1) + "data/";
+    expectedTarget.replace("{base}", base).replace("{flat}", base.chopped(1).replace('/', '_'));
+
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
+
+    QCOMPARE(readBytes(f.Target + expectedTarget), "x");
+}
+
+void TestBackupRun::spaceCheck_data()
+{
+    QTest::addColumn<qint64>("freeBytes"); // -1: the file system does not tell
+    QTest::addColumn<bool>("copies");
+    QTest::addColumn<QString>("freeSpaceLog");
+
+    QTest::newRow("one byte short") << qint64(9) << false << QString();
+    QTest::newRow("exactly enough") << qint64(10) << true << "Target disk free space: 10 Bytes";
+    QTest::newRow("unknown") << qint64(-1) << true << "Target disk free space: unknown";
+}
+
+void TestBackupRun::spaceCheck()
+{
+    QFETCH(qint64, freeBytes);
+    QFETCH(bool, copies);
+    QFETCH(QString, freeSpaceLog);
+
+    EngineFixture f;
+    fixDiskSpace(f, freeBytes < 0 ? std::nullopt : std::optional<qint64>(freeBytes), std::nullopt);
+    f.Root.write("src/docs/a.txt", "alpha");
+    f.Root.write("src/docs/b.txt", "beta!");
+    const int row = f.AddProfile({f.Source + "docs"});
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(QFileInfo::exists(f.Target + "docs/a.txt"), copies);
+    QCOMPARE(f.Sleep.Changes, QStringList({"on", "off"}));
+    if (copies) {
+        QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
+        QVERIFY(f.LogMessages().contains(freeSpaceLog));
+        QCOMPARE(f.ProfileToken(row, "BackupDate"), today());
+        return;
+    }
+    QCOMPARE(report.Result.Outcome, TRunOutcome::NoSpace);
+    QCOMPARE(f.Front.Dialogs.last(),
+             "Insufficient disk space: New files need space: 10 Bytes\r\n\r\n"
+             "Target disk free space: 9 Bytes\r\n\r\n"
+             "Not enough free space on target disk, copy aborted.");
+    QCOMPARE(f.ProfileToken(row, "BackupDate"), QString());
+}
+
+void TestBackupRun::largeFilesNameThemselvesInTheStatusLine_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("named");
+
+    QTest::newRow("exactly 50 MiB") << qint64(52428800) << false;
+    QTest::newRow("one byte more") << qint64(52428801) << true;
+}
+
+void TestBackupRun::largeFilesNameThemselvesInTheStatusLine()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, named);
+
+    EngineFixture f;
+    const QString source = f.Root.write("src/big/file.bin", QByteArray());
+    QVERIFY(QFile(source).resize(size));
+    const int row = f.AddProfile({f.Source + "big"});
+
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
+
+    QCOMPARE(QFileInfo(f.Target + "big/file.bin").size(), size);
+    const QStringList copying = f.Front.StatusLines.filter(QRegularExpression("^Copying .+ : "));
+    QCOMPARE(copying, named ? QStringList{"Copying " + source + " : 50 MB"} : QStringList());
+}
+
+void TestBackupRun::stopDuringTheThirdOfTenFilesKeepsItsPreviousCopy()
+{
+    EngineFixture f;
+    fixDiskSpace(f, std::nullopt, std::nullopt);
+    QStringList items;
+    for (int i = 1; i <= 10; ++i) {
+        const QString folder = QStringLiteral("f%1").arg(i, 2, 10, QChar('0'));
+        // Three chunks each, so that the stop falls inside the file.
+        f.Root.write("src/" + folder + "/data.bin", QByteArray(3 * kMiB, char('a' + i)));
+        f.Root.write("target/" + folder + "/data.bin", "previous copy");
+        items << f.Source + folder;
+    }
+    const int row = f.AddProfile(items, fcOverwrite);
+    qint64 filesDone = 0;
+    f.Front.OnCopyUpdate = [&](qint64 done) { filesDone = done; };
+    f.Front.OnFileUpdate = [&](qint64, qint64) {
+        if (filesDone == 2)
+            StopFlag = RunFlagOn;
+    };
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Result.Outcome, TRunOutcome::Stopped);
+    const QStringList log = f.LogMessages();
+    QCOMPARE(log.filter("Error: "),
+             QStringList({"Error: " + f.Source + "f03/data.bin  ->  " + f.Target +
+                          "f03/data.bin   (Error = User "
+                          "Break. )"}));
+    QVERIFY(log.contains("Copied = 3,  Error = 1"));
+    QCOMPARE(f.ProfileToken(row, "BackupDate"), today());
+    QCOMPARE(readBytes(f.Target + "f02/data.bin"), QByteArray(3 * kMiB, 'a' + 2));
+    for (int i = 3; i <= 10; ++i)
+        QCOMPARE(readBytes(f.Target + QStringLiteral("f%1/data.bin").arg(i, 2, 10, QChar('0'))),
+                 "previous copy");
+    QCOMPARE(QDir(f.Target + "f03").entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList({"data.bin"}));
+    QVERIFY(f.Front.ProgressCalls.contains(
+        QStringLiteral("ProgressCopyDone Copy Done. 3 %1 1").arg(9 * kMiB)));
+    QCOMPARE(StopFlag.load(), RunFlagOff);
+}
+
+void TestBackupRun::pauseHoldsTheCopyInsideAFileAndResumeContinuesIt()
+{
+    EngineFixture f;
+    QByteArray content(4 * kMiB, 0);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7);
+    f.Root.write("src/big/file.bin", content);
+    const int row = f.AddProfile({f.Source + "big"});
+    QStringList events;
+    qint64 lastTransferred = 0;
+    bool increasing = true;
+    f.Front.OnFileUpdate = [&](qint64, qint64 transferred) {
+        increasing = increasing && transferred > lastTransferred;
+        lastTransferred = transferred;
+        events << QStringLiteral("chunk %1").arg(transferred);
+        if (events.size() == 1) {
+            PauseFlag = RunFlagOn;
+            QTimer::singleShot(50, [&] {
+                events << "resumed";
+                PauseFlag = RunFlagOff;
+            });
+        }
+    };
+
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
+
+    QVERIFY(events.size() > 3);
+    QCOMPARE(events[1], "resumed");
+    QCOMPARE(events.last(), QStringLiteral("chunk %1").arg(content.size()));
+    QVERIFY(increasing);
+    QCOMPARE(readBytes(f.Target + "big/file.bin"), content);
+}
+
+void TestBackupRun::readOnlyTargetFailsWithTheSystemTextAndTheRunGoesOn()
+{
+    EngineFixture f;
+    f.Root.write("src/docs/a.txt", "new a");
+    f.Root.write("src/docs/b.txt", "new b");
+    const QString readOnly = f.Root.write("target/docs/a.txt", "old a, kept");
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
+    const int row = f.AddProfile({f.Source + "docs"}, fcOverwrite);
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
+    QCOMPARE(report.Result.Errors, 1);
+    QCOMPARE(readBytes(readOnly), "old a, kept");
+    QCOMPARE(readBytes(f.Target + "docs/b.txt"), "new b");
+    QCOMPARE(f.LogMessages().filter("Error: "),
+             QStringList({"Error: " + f.Source + "docs/a.txt  ->  " + readOnly +
+                          "   (Error = Permission denied)"}));
+    QCOMPARE(f.Front.ErrorTexts, QStringList({"Permission denied"}));
+    QVERIFY(f.Front.ProgressCalls.contains("ProgressCopyDone Copy Done. 2 10 1"));
+    QCOMPARE(f.Front.LogsWindowShown, 1);
+}
+
+void TestBackupRun::missingItemFileEndsWithNoNewFiles()
+{
+    EngineFixture f;
+    const int row = f.Store.AddProfile("No items file", QString());
+    f.Store.SetProfileDirCount(row, 1);
+
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::NoNewFiles);
+
+    QCOMPARE(f.Front.Dialogs, QStringList({"No New Files: Files found: 0\r\nNew files: 0\r\n\r\n"
+                                           "No new files need to backup!\r\n"}));
+    QCOMPARE(f.ProfileToken(row, "BackupDate"), QString());
+    QCOMPARE(f.Sleep.Changes, QStringList({"on", "off"}));
+}
+
+void TestBackupRun::fifoAndLinkLoopsNeitherHangNorFail()
+{
+    EngineFixture f;
+    f.Root.write("src/tree/regular.txt", "r");
+    const QByteArray tree = QFile::encodeName(f.Source + "tree/");
+    QCOMPARE(::mkfifo(tree + "fifo", 0644), 0);
+    QCOMPARE(::symlink(".", tree + "loop"), 0);
+    QCOMPARE(::symlink("ring2", tree + "ring1"), 0);
+    QCOMPARE(::symlink("ring1", tree + "ring2"), 0);
+    const int row = f.AddProfile({f.Source + "tree"});
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
+    QCOMPARE(report.Result.Errors, 0);
+    QCOMPARE(QDir(f.Target + "tree")
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList({"regular.txt"}));
+}
+
+void TestBackupRun::commandsDuringARunOnlyRaiseTheProgressWindow()
+{
+    EngineFixture f;
+    f.Root.write("src/docs/a.txt", "alpha");
+    const int row = f.AddProfile({f.Source + "docs"});
+    bool countRan = true, checkRan = true;
+    BackupEngine::TBackupStatus secondBackup = BackupEngine::TBackupStatus::Ran;
+    f.Front.OnCopyUpdate = [&](qint64) {
+        countRan = f.Engine.mnCountClick(row).has_value();
+        checkRan = f.Engine.mnCheckNewFilesClick(row).has_value();
+        secondBackup = f.Engine.sbBackupClick(row).Status;
+    };
+
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
+
+    QVERIFY(!countRan);
+    QVERIFY(!checkRan);
+    QCOMPARE(secondBackup, BackupEngine::TBackupStatus::Busy);
+    QCOMPARE(f.Front.ProgressToFrontCalls, 3);
+    // The run's history was neither reloaded nor closed under it.
+    QCOMPARE(historyRecords(f, row).size(), 1);
+}
+
+void TestBackupRun::emptyProfileAsksToAddItems_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<BackupEngine::TBackupStatus>("status");
+
+    QTest::newRow("yes") << true << BackupEngine::TBackupStatus::AddItems;
+    QTest::newRow("no") << false << BackupEngine::TBackupStatus::EmptyProfile;
+}
+
+void TestBackupRun::emptyProfileAsksToAddItems()
+{
+    QFETCH(bool, answer);
+    QFETCH(BackupEngine::TBackupStatus, status);
+
+    EngineFixture f;
+    const int row = f.Store.AddProfile("Empty", QString());
+    f.Front.ConfirmAnswer = answer;
+
+    QCOMPARE(f.Backup(row).Status, status);
+
+    QCOMPARE(f.Front.Dialogs, QStringList({"Empty Profile: No files or folders need to backup!"
+                                           "\r\n\r\nDo you want to add files now?"}));
+    QVERIFY(f.Log.Lines().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestBackupRun)
+#include "tst_backuprun.moc"

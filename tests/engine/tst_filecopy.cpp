@@ -1,0 +1,184 @@
+#include "core/RunFlags.h"
+#include "core/platform/KernelCopy.h"
+#include "engine/FileCopy.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <cerrno>
+#include <unistd.h>
+
+namespace
+{
+
+const QDateTime kSourceTime(QDate(2013, 9, 20), QTime(10, 11, 12, 345));
+constexpr qint64 kMiB = 1024 * 1024;
+
+// Every entry of a folder, hidden ones included.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                  QDir::System);
+}
+
+} // namespace
+
+class TestFileCopy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copyKeepsContentTimeAndPermissions();
+    void existingCopyIsReplacedWhole();
+    void staleTemporaryFileIsReplacedWithoutFollowingIt();
+    void nameTooLongForATemporaryNameStillCopies();
+    void readOnlyTargetIsNotReplaced();
+    void stopLeavesThePreviousCopyAndNoTemporaryFile();
+    void failuresCarryTheSystemText_data();
+    void failuresCarryTheSystemText();
+};
+
+void TestFileCopy::copyKeepsContentTimeAndPermissions()
+{
+    TestFolder folder;
+    const QString source = folder.write("a.bin", QByteArray(3 * kMiB + 5, 'x'), kSourceTime);
+    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup));
+    folder.makeFolder("target");
+    RecordingFrontEnd front;
+    QList<qint64> reports;
+    front.OnFileUpdate = [&](qint64 size, qint64 done) {
+        QCOMPARE(size, 3 * kMiB + 5);
+        reports << done;
+    };
+
+    const TCopyResult result = CopyOneFile(source, folder.file("target/a.bin"), front);
+
+    QVERIFY(result.Copied);
+    QCOMPARE(readBytes(folder.file("target/a.bin")), readBytes(source));
+    const QFileInfo copy(folder.file("target/a.bin"));
+    QCOMPARE(copy.lastModified(), kSourceTime);
+    QCOMPARE(copy.permissions(), QFileInfo(source).permissions());
+    QCOMPARE(reports.last(), 3 * kMiB + 5);
+    QCOMPARE(entries(folder.file("target")), QStringList({"a.bin"}));
+}
+
+void TestFileCopy::existingCopyIsReplacedWhole()
+{
+    TestFolder folder;
+    const QString source = folder.write("a.txt", "new");
+    const QString target = folder.write("target/a.txt", "a much longer previous copy");
+    RecordingFrontEnd front;
+
+    QVERIFY(CopyOneFile(source, target, front).Copied);
+
+    QCOMPARE(readBytes(target), "new");
+    QCOMPARE(entries(folder.file("target")), QStringList({"a.txt"}));
+}
+
+void TestFileCopy::staleTemporaryFileIsReplacedWithoutFollowingIt()
+{
+    TestFolder folder;
+    const QString source = folder.write("a.txt", "new");
+    const QString outside = folder.write("outside.txt", "untouched");
+    folder.makeFolder("target");
+    const QString target = folder.file("target/a.txt");
+    QCOMPARE(::symlink(QFile::encodeName(outside).constData(),
+                       QFile::encodeName(TemporaryCopyName(target)).constData()),
+             0);
+    RecordingFrontEnd front;
+
+    QVERIFY(CopyOneFile(source, target, front).Copied);
+
+    QCOMPARE(readBytes(target), "new");
+    QCOMPARE(readBytes(outside), "untouched");
+    QCOMPARE(entries(folder.file("target")), QStringList({"a.txt"}));
+}
+
+void TestFileCopy::nameTooLongForATemporaryNameStillCopies()
+{
+    TestFolder folder;
+    // 250 characters: the name fits, the name with the temporary prefix and suffix does not.
+    const QString name = QString(246, 'n') + ".txt";
+    const QString source = folder.write(name, "long");
+    folder.makeFolder("target");
+    RecordingFrontEnd front;
+
+    QVERIFY(CopyOneFile(source, folder.file("target/" + name), front).Copied);
+
+    QCOMPARE(readBytes(folder.file("target/" + name)), "long");
+    QCOMPARE(entries(folder.file("target")), QStringList({name}));
+}
+
+void TestFileCopy::readOnlyTargetIsNotReplaced()
+{
+    // Root may write anything; the copy checks the owner's write bit itself.
+    TestFolder folder;
+    const QString source = folder.write("a.txt", "new");
+    const QString target = folder.write("target/a.txt", "kept");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    RecordingFrontEnd front;
+
+    const TCopyResult result = CopyOneFile(source, target, front);
+
+    QVERIFY(!result.Copied);
+    QCOMPARE(result.FailureText, "Permission denied");
+    QCOMPARE(readBytes(target), "kept");
+}
+
+void TestFileCopy::stopLeavesThePreviousCopyAndNoTemporaryFile()
+{
+    TestFolder folder;
+    const QString source = folder.write("a.bin", QByteArray(3 * kMiB, 'n'));
+    const QString target = folder.write("target/a.bin", "previous");
+    RecordingFrontEnd front;
+    front.OnFileUpdate = [](qint64, qint64) { StopFlag = RunFlagOn; };
+
+    const TCopyResult result = CopyOneFile(source, target, front);
+    StopFlag = RunFlagOff;
+
+    QVERIFY(!result.Copied);
+    QCOMPARE(result.FailureText, "User Break. ");
+    QCOMPARE(readBytes(target), "previous");
+    QCOMPARE(entries(folder.file("target")), QStringList({"a.bin"}));
+}
+
+void TestFileCopy::failuresCarryTheSystemText_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("failureText");
+
+    QTest::newRow("missing source") << "missing.txt"
+                                    << "target/a.txt"
+                                    << "No such file or directory";
+    QTest::newRow("missing target folder") << "a.txt"
+                                           << "nowhere/a.txt"
+                                           << "No such file or directory";
+    QTest::newRow("folder as target") << "a.txt"
+                                      << "target"
+                                      << "Is a directory";
+}
+
+void TestFileCopy::failuresCarryTheSystemText()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, failureText);
+
+    TestFolder folder;
+    folder.write("a.txt", "a");
+    folder.makeFolder("target");
+    RecordingFrontEnd front;
+
+    const TCopyResult result = CopyOneFile(folder.file(source), folder.file(target), front);
+
+    QVERIFY(!result.Copied);
+    QCOMPARE(result.FailureText, failureText);
+}
+
+QTEST_GUILESS_MAIN(TestFileCopy)
+#include "tst_filecopy.moc"

@@ -1,0 +1,204 @@
+#include "core/DateText.h"
+#include "core/FormatSettings.h"
+#include "engine/NewFileDecision.h"
+#include "search/FileSearchers.h"
+#include "support/EngineFixture.h"
+
+#include <QTest>
+
+namespace
+{
+
+const QDateTime kSourceTime(QDate(2013, 9, 20), QTime(10, 11, 12));
+
+TSearchRec foundEntry(const QString &name, qint64 size, const QDateTime &time)
+{
+    TSearchRec rec;
+    rec.Name = name;
+    rec.Attr = faArchive;
+    rec.Size = size;
+    rec.TimeMs = time.toMSecsSinceEpoch();
+    return rec;
+}
+
+QString historyRecord(const QString &file, const QString &targetDir, const QString &size,
+                      const QString &date)
+{
+    return file + "|2013-01-01|" + targetDir + "|" + size + "|" + date + "|";
+}
+
+} // namespace
+
+class TestNewFileDecision : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetFormatSettings(TFormatSettings()); }
+
+    void conflictOptionDecides_data();
+    void conflictOptionDecides();
+    void sourceThatIsItsOwnTargetIsNeverTaken();
+    void sameDateText_data();
+    void sameDateText();
+    void historyShortcut_data();
+    void historyShortcut();
+    void fileLeftAloneIsRecordedAsUpToDate();
+};
+
+void TestNewFileDecision::conflictOptionDecides_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QByteArray>("target");  // empty: no target file
+    QTest::addColumn<qint64>("targetAgeMs"); // how much older the target's time is
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<qint64>("spaceNeeded");
+
+    const QByteArray same(10, 's');
+    QTest::newRow("skip, no target")
+        << int(fcSkip) << QByteArray() << qint64(0) << true << qint64(10);
+    QTest::newRow("skip, target present")
+        << int(fcSkip) << same << qint64(86400000) << false << qint64(0);
+    QTest::newRow("overwrite, same file")
+        << int(fcOverwrite) << same << qint64(0) << true << qint64(10);
+    QTest::newRow("update, no target")
+        << int(fcUpdate) << QByteArray() << qint64(0) << true << qint64(10);
+    QTest::newRow("update, 4.9 s apart")
+        << int(fcUpdate) << same << qint64(4900) << false << qint64(0);
+    QTest::newRow("update, 5.0 s apart")
+        << int(fcUpdate) << same << qint64(5000) << true << qint64(0);
+    QTest::newRow("update, source older by a day")
+        << int(fcUpdate) << same << qint64(-86400000) << true << qint64(0);
+    QTest::newRow("update, target larger")
+        << int(fcUpdate) << QByteArray(12, 't') << qint64(0) << true << qint64(-2);
+    QTest::newRow("unknown option") << 7 << QByteArray() << qint64(0) << false << qint64(0);
+}
+
+void TestNewFileDecision::conflictOptionDecides()
+{
+    QFETCH(int, option);
+    QFETCH(QByteArray, target);
+    QFETCH(qint64, targetAgeMs);
+    QFETCH(bool, taken);
+    QFETCH(qint64, spaceNeeded);
+
+    TestFolder folder;
+    const QString source = folder.write("src/a.txt", QByteArray(10, 's'), kSourceTime);
+    const QString targetPath = folder.file("target/a.txt");
+    if (!target.isEmpty())
+        folder.write("target/a.txt", target, kSourceTime.addMSecs(-targetAgeMs));
+
+    qint64 space = 99;
+    QCOMPARE(NeedsCopy(source, targetPath, TFileConflict(option),
+                       foundEntry("a.txt", 10, kSourceTime), space),
+             taken);
+    QCOMPARE(space, spaceNeeded);
+}
+
+void TestNewFileDecision::sourceThatIsItsOwnTargetIsNeverTaken()
+{
+    TestFolder folder;
+    const QString source = folder.write("A.txt", "a");
+    qint64 space = 99;
+    QVERIFY(
+        !NeedsCopy(source, folder.file("a.TXT"), fcOverwrite, foundEntry("A.txt", 1, {}), space));
+    QCOMPARE(space, 0);
+}
+
+void TestNewFileDecision::sameDateText_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("equal") << "2013-09-20 10:11:12"
+                           << "2013-09-20 10:11:12" << true;
+    QTest::newRow("4 s later") << "2013-09-20 10:11:12"
+                               << "2013-09-20 10:11:16" << true;
+    QTest::newRow("5 s earlier") << "2013-09-20 10:11:12"
+                                 << "2013-09-20 10:11:07" << false;
+    QTest::newRow("across midnight") << "2013-09-20 23:59:58"
+                                     << "2013-09-21 00:00:01" << true;
+    QTest::newRow("date only") << "2013-09-20"
+                               << "2013-09-20 00:00:00" << false;
+    QTest::newRow("hand-edited") << "20.09.2013 10:11:12"
+                                 << "20.09.2013 10:11:12" << false;
+}
+
+void TestNewFileDecision::sameDateText()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QCOMPARE(SameDateText(a, b), same);
+}
+
+void TestNewFileDecision::historyShortcut_data()
+{
+    QTest::addColumn<bool>("sameTargetDir");
+    QTest::addColumn<QString>("recordedSize");
+    QTest::addColumn<QString>("recordedDate");
+    QTest::addColumn<bool>("taken");
+
+    // The target file does not exist: only the history can call the file unchanged.
+    QTest::newRow("matching record") << true << "10"
+                                     << "2013-09-20 10:11:14" << false;
+    QTest::newRow("other target folder") << false << "10"
+                                         << "2013-09-20 10:11:12" << true;
+    QTest::newRow("other size") << true << "11"
+                                << "2013-09-20 10:11:12" << true;
+    QTest::newRow("date 5 s off") << true << "10"
+                                  << "2013-09-20 10:11:17" << true;
+    // A record without FileDate falls back to midnight of its BackupDate.
+    QTest::newRow("no date, source not at midnight") << true << "10"
+                                                     << "" << true;
+}
+
+void TestNewFileDecision::historyShortcut()
+{
+    QFETCH(bool, sameTargetDir);
+    QFETCH(QString, recordedSize);
+    QFETCH(QString, recordedDate);
+    QFETCH(bool, taken);
+
+    EngineFixture f;
+    const QString source = f.Root.write("src/docs/a.txt", QByteArray(10, 's'), kSourceTime);
+    const int row = f.Store.AddProfile("P", QString());
+    const QString targetDir = f.Target + "docs/";
+    f.Root.write("prog/Data/Hist-0001.txt",
+                 utf16File({historyRecord(source, sameTargetDir ? targetDir : f.Target,
+                                          recordedSize, recordedDate)}));
+    QVERIFY(f.History.OpenHistory(row));
+    TNewFileDecision decision(f.History, f.Log, fcUpdate, true);
+    decision.SetItem(f.Source + "docs/", targetDir);
+    std::vector<TWorkItem> work;
+
+    QCOMPARE(decision.Decide(f.Source + "docs/", foundEntry("a.txt", 10, kSourceTime), work),
+             taken);
+    QCOMPARE(work.size(), size_t(taken ? 1 : 0));
+}
+
+void TestNewFileDecision::fileLeftAloneIsRecordedAsUpToDate()
+{
+    EngineFixture f;
+    f.Root.write("src/docs/a.txt", QByteArray(10, 's'), kSourceTime);
+    f.Root.write("target/docs/a.txt", "an older copy");
+    const int row = f.Store.AddProfile("P", QString());
+    QVERIFY(f.History.OpenHistory(row));
+    TNewFileDecision decision(f.History, f.Log, fcSkip, true);
+    decision.SetItem(f.Source + "docs/", f.Target + "docs/");
+    std::vector<TWorkItem> work;
+
+    QVERIFY(!decision.Decide(f.Source + "docs/", foundEntry("a.txt", 10, kSourceTime), work));
+
+    THistoryEntry entry;
+    QVERIFY(f.History.FindHistory(f.Source + "docs/a.txt", entry));
+    QCOMPARE(entry.TargetDir, f.Target + "docs/");
+    QCOMPARE(entry.FileSize, "10");
+    QCOMPARE(entry.FileDate, "2013-09-20 10:11:12");
+    QCOMPARE(decision.Totals().TotalFile, 1);
+    QCOMPARE(decision.Totals().NewFileCount, 0);
+}
+
+QTEST_GUILESS_MAIN(TestNewFileDecision)
+#include "tst_newfiledecision.moc"
