@@ -1,10 +1,8 @@
 #pragma once
 
-// Keeps the windows alive from inside a long loop on the main thread: pending events run between
-// the loop's steps, so the user can still type, click and ask the loop to stop. They run at most
-// once every 10 ms, because processing events costs far more than one step of a scan.
+// A long loop on the main thread that the user can end: events run between its steps (at most
+// every 10 ms, see EventPump.h), so the user can still type, click and ask the loop to stop.
 
-#include <QElapsedTimer>
 #include <functional>
 
 class TMessagePump
@@ -19,6 +17,4 @@ public:
 
 private:
     std::function<bool()> m_stopRequested;
-    QElapsedTimer m_sincePass;
-    unsigned m_steps = 0;
 };

@@ -362,24 +362,32 @@ void TStrList::sortByKeys()
         QStringView key;
         int index;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(m_lines.size());
-    for (int i = 0; i < Count(); ++i) {
-        const QStringView line = m_lines[i];
-        keyed.push_back(
-            {byToken ? lineSortToken(line) : line.left(PrefixLen > 0 ? PrefixLen : line.size()),
-             i});
-    }
+    auto keyOf = [=, this](QStringView line) {
+        return byToken ? lineSortToken(line) : line.left(PrefixLen > 0 ? PrefixLen : line.size());
+    };
     const bool descending = SortOrder == soDescending;
-    auto before = [=, this](const Keyed &a, const Keyed &b) {
-        const int c =
-            byToken ? compareSortTokens(a.key, b.key) : CompareText(a.key, b.key, CaseSensitive);
+    auto keyBefore = [=, this](QStringView a, QStringView b) {
+        const int c = byToken ? compareSortTokens(a, b) : CompareText(a, b, CaseSensitive);
         return descending ? c > 0 : c < 0;
     };
-    // Files the program wrote are already in order; one pass over them is all a load needs.
-    if (std::is_sorted(keyed.begin(), keyed.end(), before))
+    // Files the program wrote are already in order; one pass over them, with nothing allocated
+    // (a history of a million lines would need 24 MB for the keys), is all a load needs.
+    QStringView previous = keyOf(m_lines[0]);
+    int unordered = 1;
+    for (; unordered < Count(); ++unordered) {
+        const QStringView key = keyOf(m_lines[unordered]);
+        if (keyBefore(key, previous))
+            break;
+        previous = key;
+    }
+    if (unordered == Count())
         return;
-    std::stable_sort(keyed.begin(), keyed.end(), before);
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_lines.size());
+    for (int i = 0; i < Count(); ++i)
+        keyed.push_back({keyOf(m_lines[i]), i});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const Keyed &a, const Keyed &b) { return keyBefore(a.key, b.key); });
     QStringList sorted;
     sorted.reserve(m_lines.size());
     for (const Keyed &k : keyed)
@@ -529,16 +537,16 @@ void TStrList::AddUtf16Lines(QByteArrayView bytes)
     splitter.finish();
 }
 
-void TStrList::LoadFromFile(const QString &fileName)
+bool TStrList::LoadFromFile(const QString &fileName, const std::function<bool()> &keepGoing)
 {
     Clear();
     QFile file(fileName);
     if (!file.exists())
-        return;
+        return true;
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(fileName, file.errorString());
     if (file.size() == 0)
-        return;
+        return true;
     Utf16LineSplitter splitter(*this);
     if (Decryptor) {
         const QByteArray raw = file.readAll();
@@ -548,8 +556,13 @@ void TStrList::LoadFromFile(const QString &fileName)
     } else {
         QByteArray slice(kReadChunk, Qt::Uninitialized);
         qint64 got;
-        while ((got = file.read(slice.data(), slice.size())) > 0)
+        while ((got = file.read(slice.data(), slice.size())) > 0) {
             splitter.feed(QByteArrayView(slice.constData(), got));
+            if (keepGoing && !keepGoing()) {
+                Clear();
+                return false;
+            }
+        }
         if (got < 0) {
             Clear();
             throw FileError::cannotOpen(fileName, file.errorString());
@@ -557,4 +570,5 @@ void TStrList::LoadFromFile(const QString &fileName)
     }
     splitter.finish();
     m_modified = true;
+    return true;
 }

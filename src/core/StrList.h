@@ -131,8 +131,10 @@ public:
 
     // --- files ---
     // Replaces the lines by the file's; a missing file leaves the list empty. Throws FileError
-    // when the file exists but cannot be read.
-    void LoadFromFile(const QString &fileName);
+    // when the file exists but cannot be read. A large file is read in slices, and `keepGoing`
+    // (when given) is asked after each: false ends the load with the list empty, and the result
+    // is false.
+    bool LoadFromFile(const QString &fileName, const std::function<bool()> &keepGoing = {});
     // Writes the whole list atomically (the previous file survives a failed save). Throws
     // FileError when the file cannot be written.
     void SaveToFile(const QString &fileName) const;

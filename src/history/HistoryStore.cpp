@@ -58,12 +58,13 @@ HistoryStore::HistoryStore() : m_list(MakeHistoryList()), m_added(std::make_uniq
 
 HistoryStore::~HistoryStore() = default;
 
-void HistoryStore::LoadList(const QString &fileName)
+bool HistoryStore::LoadList(const QString &fileName, const std::function<bool()> &keepGoing)
 {
     m_fileName = fileName;
     m_added = std::make_unique<AddedIndex>();
-    m_list.LoadFromFile(fileName);
+    const bool loaded = m_list.LoadFromFile(fileName, keepGoing);
     m_list.Sort();
+    return loaded;
 }
 
 void HistoryStore::SaveList()

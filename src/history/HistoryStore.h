@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // What a lookup returns; FileDate falls back to BackupDate + " 00:00:00" when a record lacks it.
@@ -26,8 +27,10 @@ public:
     HistoryStore(const HistoryStore &) = delete;
     HistoryStore &operator=(const HistoryStore &) = delete;
 
-    // Loads the file (a missing one gives an empty history) and sorts the records.
-    void LoadList(const QString &fileName);
+    // Loads the file (a missing one gives an empty history) and sorts the records. `keepGoing`
+    // (when given) is asked while the file is read; false ends the load with the history empty
+    // and the result false.
+    bool LoadList(const QString &fileName, const std::function<bool()> &keepGoing = {});
     // Writes every record to the file the list was loaded from. Throws FileError on failure.
     void SaveList();
     const QString &FileName() const { return m_fileName; }

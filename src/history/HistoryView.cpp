@@ -48,13 +48,17 @@ void THistoryView::changeRows(const std::function<void()> &change)
         m_changed();
 }
 
-void THistoryView::LoadList(const QString &fileName)
+bool THistoryView::LoadList(const QString &fileName, const TKeepGoing &keepGoing)
 {
     changeRows([&] {
         ++m_entryChanges;
-        m_store.LoadList(fileName);
-        setFullView();
+        m_loaded = false;
+        m_choice.clear();
+        m_rowCount = 0;
     });
+    m_loaded = m_store.LoadList(fileName, keepGoing);
+    ShowAll();
+    return m_loaded;
 }
 
 void THistoryView::SaveList()
@@ -187,7 +191,7 @@ std::optional<std::vector<int>> THistoryView::topFolderEntries(const TKeepGoing 
 
 void THistoryView::DeleteEntry(int index)
 {
-    if (index < 0 || index >= m_store.Count())
+    if (!m_loaded || index < 0 || index >= m_store.Count())
         return;
     changeRows([&] {
         ++m_entryChanges;
@@ -204,6 +208,8 @@ void THistoryView::DeleteEntry(int index)
 
 void THistoryView::ClearEntries()
 {
+    if (!m_loaded)
+        return;
     changeRows([this] {
         ++m_entryChanges;
         m_store.FileList().Clear();
@@ -216,6 +222,8 @@ int THistoryView::AddBackupedFolder(const QString &folder, const TStrList &globa
                                     const QDate &today, const TKeepGoing &keepGoing,
                                     QStringList &unrecordable)
 {
+    if (!m_loaded)
+        return 0;
     // The list shows no rows while entries come in: every row read would merge them into the
     // sorted list anew.
     changeRows([this] {

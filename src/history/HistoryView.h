@@ -46,7 +46,9 @@ public:
     void SetRowObservers(std::function<void()> aboutToChange, std::function<void()> changed);
 
     // Reads the history file (a missing one gives an empty history); the full view follows.
-    void LoadList(const QString &fileName);
+    // False when `keepGoing` ended the reading: the view then holds no entries and never writes
+    // the file, which a save of the part read would cut short.
+    bool LoadList(const QString &fileName, const TKeepGoing &keepGoing = {});
     // Throws FileError when the file cannot be written.
     void SaveList();
     int EntryCount() const { return m_store.Count(); }
@@ -70,6 +72,7 @@ public:
     // the scan: the view is left as it was.
     bool ShowFolderList(const TKeepGoing &keepGoing);
 
+    // The commands below change nothing after a reading that was ended early.
     // Removes the entry and saves at once; the rows of the other entries stay where they are.
     void DeleteEntry(int index);
     // Removes every entry and saves at once; the full view follows.
@@ -88,6 +91,7 @@ private:
     void changeRows(const std::function<void()> &change);
 
     HistoryStore m_store;
+    bool m_loaded = false;
     // Counts the changes of the entries: a scan that finds it changed after letting messages run
     // ends, its indexes being stale.
     quint64 m_entryChanges = 0;

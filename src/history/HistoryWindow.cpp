@@ -12,10 +12,11 @@
 #include "logs/LogBuffer.h"
 #include "ui/ChildWindowPlacement.h"
 #include "ui/ColumnLimits.h"
+#include "ui/ControlFactory.h"
 #include "ui/Fonts.h"
 #include "ui/HistoryTableModel.h"
+#include "ui/IconPictures.h"
 #include "ui/PreviewPanel.h"
-#include "ui/UiResources.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/VerifyDialog.h"
 
@@ -47,26 +48,6 @@ constexpr int kRowHeight = 24;
 constexpr int kStatusPathLength = 82;
 
 const QString kListHint = QStringLiteral("Ctrl + Click to preview, Right Click to cancel.");
-
-QIcon picture(const char *name)
-{
-    InitUiResources();
-    return QIcon(QStringLiteral(":/history/%1.svg").arg(QLatin1String(name)));
-}
-
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &caption,
-                        const char *pictureName)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setIcon(picture(pictureName));
-    button->setIconSize(QSize(28, 28));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 
 // The list keeps one row selected: Ctrl with a click asks for a preview of that row, it does not
 // take the row out of the selection.
@@ -119,9 +100,11 @@ THistForm::~THistForm() = default;
 
 void THistForm::BuildControls()
 {
-    sbQuit = toolButton(IconAreaPanel(), "sbQuit", QStringLiteral("Close"), "close");
+    sbQuit = MakeToolButton(IconAreaPanel(), QStringLiteral("sbQuit"), QStringLiteral("Close"),
+                            QStringLiteral("close"), 28, Qt::ToolButtonTextBesideIcon);
     sbQuit->setToolTip(QStringLiteral("Close the history"));
-    sbClear = toolButton(IconAreaPanel(), "sbClear", QStringLiteral("Clear"), "clear");
+    sbClear = MakeToolButton(IconAreaPanel(), QStringLiteral("sbClear"), QStringLiteral("Clear"),
+                             QStringLiteral("clear"), 28, Qt::ToolButtonTextBesideIcon);
     sbClear->setToolTip(QStringLiteral("Clear the whole history"));
     CheckBox1 = new QCheckBox(QStringLiteral("Show Folders"), IconAreaPanel());
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -131,9 +114,9 @@ void THistForm::BuildControls()
     edFind->setFixedWidth(kFindWidth);
     edFind->setMinimumHeight(28);
     edFind->setPlaceholderText(QStringLiteral("Find files"));
-    ImgFind = edFind->addAction(picture("find"), QLineEdit::LeadingPosition);
+    ImgFind = edFind->addAction(IconOf(QStringLiteral("find")), QLineEdit::LeadingPosition);
     ImgFind->setObjectName(QStringLiteral("ImgFind"));
-    imgClear = edFind->addAction(picture("find-clear"), QLineEdit::TrailingPosition);
+    imgClear = edFind->addAction(IconOf(QStringLiteral("find-clear")), QLineEdit::TrailingPosition);
     imgClear->setObjectName(QStringLiteral("imgClear"));
     imgClear->setToolTip(QStringLiteral("Show all entries"));
     edFind->installEventFilter(this);
@@ -150,7 +133,7 @@ void THistForm::BuildControls()
     lvFiles = new TFileListView(ClientMainPanel());
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
     lvFiles->setModel(fModel);
-    lvFiles->setFont(TahomaFont(13));
+    lvFiles->setFont(TahomaFont(12));
     lvFiles->setShowGrid(true);
     lvFiles->setGridStyle(Qt::SolidLine);
     lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -231,7 +214,7 @@ void THistForm::BuildPopupMenu()
     connect(mnText, &QAction::triggered, this, &THistForm::mnTextClick);
 }
 
-void THistForm::OpenProfile(int row)
+void THistForm::SetProfile(int row)
 {
     const QString name = fStore.ProfileList.GetTokenStr(row, QStringLiteral("Name"));
     const QString desc = fStore.ProfileList.GetTokenStr(row, QStringLiteral("Desc"));
@@ -239,10 +222,18 @@ void THistForm::OpenProfile(int row)
     SetCaption(title);
     setWindowTitle(title);
     fModel->SetProfileBackupDate(fStore.ProfileList.GetTokenStr(row, QStringLiteral("BackupDate")));
-    StopLoops();
+    fHistFileName =
+        fStore.HistFileName(fStore.ProfileList.GetTokenStr(row, QStringLiteral("IDKey")));
+}
+
+void THistForm::LoadHistory()
+{
+    const TExclusiveScope exclusive([this](bool on) { SetExclusive(on); });
+    ClearFind();
     PanelPic->hide();
-    fView.LoadList(
-        fStore.HistFileName(fStore.ProfileList.GetTokenStr(row, QStringLiteral("IDKey"))));
+    ShowStatus(QStringLiteral("Loading ..."));
+    fView.LoadList(fHistFileName, ScanKeepGoing());
+    ShowStatus(QString());
 }
 
 // --- the list ---
@@ -420,10 +411,6 @@ void THistForm::ShowAll()
 
 void THistForm::CheckBox1Click()
 {
-    if (fExclusive) {
-        CheckBox1->setChecked(!CheckBox1->isChecked());
-        return;
-    }
     ClearFind();
     if (CheckBox1->isChecked())
         ShowFolderList();
@@ -433,7 +420,6 @@ void THistForm::CheckBox1Click()
 
 void THistForm::ShowFolderList()
 {
-    ClearFind();
     fView.ShowFolderList(ScanKeepGoing());
 }
 
@@ -603,8 +589,10 @@ bool ShowHistory(DataStore &store, LogBuffer &log, int row)
         return false;
     }
     THistForm form(store, log);
-    form.OpenProfile(row);
+    form.SetProfile(row);
     PlaceChildWindow(&form);
+    // The window shows at once; a large history fills it while it stays responsive.
+    QTimer::singleShot(0, &form, &THistForm::LoadHistory);
     form.ShowModal();
     return true;
 }

@@ -37,10 +37,12 @@ public:
     THistForm(DataStore &store, LogBuffer &log);
     ~THistForm() override;
 
-    // Reads the history of the profile at `row` of the profile list (a valid row) and shows the
-    // profile in the title.
-    void OpenProfile(int row);
-    const THistoryView &View() const { return fView; }
+    // Shows the profile at `row` of the profile list (a valid row) in the title; its history is
+    // read by LoadHistory.
+    void SetProfile(int row);
+    // Reads the profile's history. The window stays alive meanwhile; closing it ends the
+    // reading.
+    void LoadHistory();
     // The day written into exports and added entries; today unless a test fixes it.
     void SetToday(const QDate &today) { fToday = today; }
 
@@ -118,6 +120,7 @@ private:
     quint64 fRunGeneration = 0;
     bool fExclusive = false;
     QDate fToday;
+    QString fHistFileName;
 };
 
 // Opens the History window modally for the profile at `row` of the profile list. False, after

@@ -38,6 +38,18 @@ private slots:
         QVERIFY(fired);
     }
 
+    void slowStepsLetEventsRunEveryTime()
+    {
+        bool fired = false;
+        QTimer::singleShot(0, this, [&] { fired = true; });
+        TMessagePump pump;
+        for (int step = 0; step < 2 && !fired; ++step) {
+            QTest::qSleep(12);
+            pump.KeepGoing();
+        }
+        QVERIFY(fired);
+    }
+
     void aStopAskedForByAnEventEndsTheLoop()
     {
         bool stop = false;

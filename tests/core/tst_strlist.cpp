@@ -290,6 +290,22 @@ private slots:
         QCOMPARE(list[2], QString("z"));
     }
 
+    void aLoadAskedToStopLeavesTheListEmpty()
+    {
+        // Three read slices; the load is stopped after the second.
+        TestFolder dir;
+        const QString line(1024 * 1024 - 1, u'x');
+        const QString path =
+            dir.write("big.txt", utf16File({line, line, line, line, line, line}, false));
+        TStrList list;
+        int asked = 0;
+        QVERIFY(!list.LoadFromFile(path, [&] { return ++asked < 2; }));
+        QCOMPARE(asked, 2);
+        QVERIFY(list.IsEmpty());
+        QVERIFY(list.LoadFromFile(path, [] { return true; }));
+        QCOMPARE(list.Count(), 6);
+    }
+
     void unreadableFileRaisesAndLeavesTheListEmpty()
     {
         TestFolder dir;

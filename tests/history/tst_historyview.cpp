@@ -135,6 +135,15 @@ private slots:
                  QStringList{deleteMeanwhile ? "3|/Pics/x.jpg|512" : "4|/Pics/x.jpg|512"});
     }
 
+    void aReadingEndedEarlyNeverWritesTheFile()
+    {
+        QVERIFY(!m_view->LoadList(m_path, [] { return false; }));
+        QCOMPARE(m_view->RowCount(), 0);
+        m_view->DeleteEntry(0);
+        m_view->ClearEntries();
+        QCOMPARE(readBytes(m_path), utf16File(kHistory));
+    }
+
     void deletingInAFilterRemovesThatEntryAndSaves()
     {
         QVERIFY(m_view->ApplyFind("pdf", never));

@@ -141,7 +141,8 @@ void TestHistoryWindow::init()
     m_shell.calls.clear();
 
     m_form.reset(new THistForm(*m_store, *m_log));
-    m_form->OpenProfile(row);
+    m_form->SetProfile(row);
+    m_form->LoadHistory();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
@@ -480,7 +481,7 @@ void TestHistoryWindow::exportsWriteTheRowsShown()
 void TestHistoryWindow::anEmptyHistoryExportsNothing()
 {
     m_folder->write("Data/Hist-0001.txt", QByteArray("\xFF\xFE"));
-    m_form->OpenProfile(0);
+    m_form->LoadHistory();
     for (QAction *exportCommand : {m_form->mnHtml, m_form->mnText}) {
         ModalAnswer answer({[](QWidget *dialog) { dialog->close(); }}, 500);
         exportCommand->trigger();

@@ -2,13 +2,13 @@
 
 #include "EnterMovesFocus.h"
 #include "Placement.h"
+#include "core/TextHelpers.h"
 #include "core/Tokens.h"
 #include "ui/Fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 
 TFormVerify::TFormVerify()
     : TPlainDialog(QSize(514, 364), 172),
@@ -53,10 +53,7 @@ void TFormVerify::btOKClick()
 
 QString NewConfirmCode()
 {
-    QString code;
-    for (int i = 0; i < 8; ++i)
-        code += QChar(char16_t(u'a' + QRandomGenerator::global()->bounded(26)));
-    return code;
+    return RandomLetters(8).toLower();
 }
 
 bool ShowVerify(const QString &title, const QString &text)
