@@ -1,11 +1,8 @@
 #pragma once
 
-// Keeps the windows alive from inside a long loop on the main thread: pending events run between
-// the loop's steps, so the user can still type, click and ask the loop to stop. They run about
-// every 10 ms, whether a step takes nanoseconds (a filter) or milliseconds (reading a file),
-// since processing events costs far more than one quick step.
+// A long loop on the main thread that the user can end: events run between its steps (at most
+// every 10 ms, see EventPump.h), so the user can still type, click and ask the loop to stop.
 
-#include <QElapsedTimer>
 #include <functional>
 
 class TMessagePump
@@ -20,9 +17,4 @@ public:
 
 private:
     std::function<bool()> m_stopRequested;
-    QElapsedTimer m_sincePass;
-    qint64 m_lastRead = 0;
-    // The clock is read every m_stride steps.
-    unsigned m_stride = 1;
-    unsigned m_steps = 0;
 };

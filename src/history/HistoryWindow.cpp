@@ -12,10 +12,11 @@
 #include "logs/LogBuffer.h"
 #include "ui/ChildWindowPlacement.h"
 #include "ui/ColumnLimits.h"
+#include "ui/ControlFactory.h"
 #include "ui/Fonts.h"
 #include "ui/HistoryTableModel.h"
+#include "ui/IconPictures.h"
 #include "ui/PreviewPanel.h"
-#include "ui/UiResources.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/VerifyDialog.h"
 
@@ -47,26 +48,6 @@ constexpr int kRowHeight = 24;
 constexpr int kStatusPathLength = 82;
 
 const QString kListHint = QStringLiteral("Ctrl + Click to preview, Right Click to cancel.");
-
-QIcon picture(const char *name)
-{
-    InitUiResources();
-    return QIcon(QStringLiteral(":/history/%1.svg").arg(QLatin1String(name)));
-}
-
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &caption,
-                        const char *pictureName)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setIcon(picture(pictureName));
-    button->setIconSize(QSize(28, 28));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 
 // The list keeps one row selected: Ctrl with a click asks for a preview of that row, it does not
 // take the row out of the selection.
@@ -119,9 +100,11 @@ THistForm::~THistForm() = default;
 
 void THistForm::BuildControls()
 {
-    sbQuit = toolButton(IconAreaPanel(), "sbQuit", QStringLiteral("Close"), "close");
+    sbQuit = MakeToolButton(IconAreaPanel(), QStringLiteral("sbQuit"), QStringLiteral("Close"),
+                            QStringLiteral("close"), 28, Qt::ToolButtonTextBesideIcon);
     sbQuit->setToolTip(QStringLiteral("Close the history"));
-    sbClear = toolButton(IconAreaPanel(), "sbClear", QStringLiteral("Clear"), "clear");
+    sbClear = MakeToolButton(IconAreaPanel(), QStringLiteral("sbClear"), QStringLiteral("Clear"),
+                             QStringLiteral("clear"), 28, Qt::ToolButtonTextBesideIcon);
     sbClear->setToolTip(QStringLiteral("Clear the whole history"));
     CheckBox1 = new QCheckBox(QStringLiteral("Show Folders"), IconAreaPanel());
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -131,9 +114,9 @@ void THistForm::BuildControls()
     edFind->setFixedWidth(kFindWidth);
     edFind->setMinimumHeight(28);
     edFind->setPlaceholderText(QStringLiteral("Find files"));
-    ImgFind = edFind->addAction(picture("find"), QLineEdit::LeadingPosition);
+    ImgFind = edFind->addAction(IconOf(QStringLiteral("find")), QLineEdit::LeadingPosition);
     ImgFind->setObjectName(QStringLiteral("ImgFind"));
-    imgClear = edFind->addAction(picture("find-clear"), QLineEdit::TrailingPosition);
+    imgClear = edFind->addAction(IconOf(QStringLiteral("find-clear")), QLineEdit::TrailingPosition);
     imgClear->setObjectName(QStringLiteral("imgClear"));
     imgClear->setToolTip(QStringLiteral("Show all entries"));
     edFind->installEventFilter(this);
@@ -428,10 +411,6 @@ void THistForm::ShowAll()
 
 void THistForm::CheckBox1Click()
 {
-    if (fExclusive) {
-        CheckBox1->setChecked(!CheckBox1->isChecked());
-        return;
-    }
     ClearFind();
     if (CheckBox1->isChecked())
         ShowFolderList();
@@ -441,7 +420,6 @@ void THistForm::CheckBox1Click()
 
 void THistForm::ShowFolderList()
 {
-    ClearFind();
     fView.ShowFolderList(ScanKeepGoing());
 }
 
