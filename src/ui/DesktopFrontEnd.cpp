@@ -37,13 +37,6 @@ void TDesktopFrontEnd::UpdateProgress(const std::function<void(TProgressModel &)
     m_progress->ShowView();
 }
 
-void TDesktopFrontEnd::ShowSummary()
-{
-    m_progress->hide();
-    m_progress->ShowView();
-    m_progress->ShowModal();
-}
-
 void TDesktopFrontEnd::ProgressSearchStart(const QString &Caption, qint64 Items)
 {
     TProgressForm &form = StartProgress();
@@ -65,7 +58,7 @@ void TDesktopFrontEnd::ProgressSearchDone(const QString &Caption, qint64 Done, q
     if (!m_progress)
         return;
     m_progress->Model().SearchDone(Caption, Done, Size, Files);
-    ShowSummary();
+    m_progress->ShowSummary();
 }
 
 void TDesktopFrontEnd::ProgressCopyStart(const QString &Caption, qint64 TotalSize,
@@ -97,7 +90,7 @@ void TDesktopFrontEnd::ProgressCopyDone(const QString &Caption, qint64 Done, qin
     m_progress->Model().CopyDone(Caption, Done, Bytes, Errors);
     // The list behind the summary shows the statistics the run has just stored.
     m_form1.RepaintProfileList();
-    ShowSummary();
+    m_progress->ShowSummary();
 }
 
 void TDesktopFrontEnd::ProgressSetError(const QString &Text)

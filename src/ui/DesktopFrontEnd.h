@@ -57,8 +57,6 @@ private:
     TProgressForm &StartProgress();
     // Shows the window's new state; nothing when there is no window.
     void UpdateProgress(const std::function<void(TProgressModel &)> &operation);
-    // Turns the window into its phase's summary and waits until the user closes it.
-    void ShowSummary();
 
     TForm1 &m_form1;
     TFormLogs &m_formLogs;

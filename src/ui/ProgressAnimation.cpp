@@ -32,9 +32,9 @@ void PaintFolder(QPainter &painter, const QRectF &box)
     front.setColorAt(0, kFolderLight);
     front.setColorAt(1, kFolderDark);
     painter.setBrush(front);
-    painter.drawRoundedRect(QRectF(box.left(), box.top() + box.height() * 0.28, box.width(),
-                                   box.height() * 0.72),
-                            2, 2);
+    painter.drawRoundedRect(
+        QRectF(box.left(), box.top() + box.height() * 0.28, box.width(), box.height() * 0.72), 2,
+        2);
 }
 
 // A sheet of paper with a few text lines, centred on `centre`, turned by `angle` degrees.

@@ -43,7 +43,7 @@ void SetBar(QProgressBar *bar, int value, int maximum)
 
 } // namespace
 
-TProgressForm::TProgressForm()
+TProgressForm::TProgressForm(TSpeedControl::TTickSource tickSource) : m_model(std::move(tickSource))
 {
     setObjectName(QStringLiteral("ProgressForm"));
     SetHasIconArea(false);
@@ -117,6 +117,17 @@ void TProgressForm::ShowView()
     btPause->setVisible(view.PauseVisible);
     sbStop->setText(view.Finished ? QStringLiteral("Close") : QStringLiteral("Stop"));
     ShowPauseState();
+}
+
+void TProgressForm::ShowSummary()
+{
+    // A window only turns modal while hidden. Shown again, it does not always get the focus
+    // back (the offscreen platform never gives it); a new native window gets it like any new
+    // dialog.
+    hide();
+    destroy();
+    ShowView();
+    ShowModal();
 }
 
 void TProgressForm::ShowPauseState()

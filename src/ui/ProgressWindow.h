@@ -19,12 +19,15 @@ class TProgressForm : public TVistaForm
 {
     Q_OBJECT
 public:
-    // Clears the stop and pause requests.
-    TProgressForm();
+    // Clears the stop and pause requests. `tickSource` is the clock of the model's throttling
+    // and speed (tests fix it).
+    explicit TProgressForm(TSpeedControl::TTickSource tickSource = TickCount);
 
     TProgressModel &Model() { return m_model; }
     // Brings the controls up to the model's view.
     void ShowView();
+    // The finished phase's summary: shown modally until the user closes it.
+    void ShowSummary();
 
     // Pause and resume: the glyph shows what a press does next, the animation rests meanwhile.
     void btPauseClick();

@@ -1,5 +1,6 @@
 #include "DialogSteps.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,5 +38,19 @@ ModalAnswer::Step TypeShownCode()
         QTest::keyClicks(dialog->findChild<QLineEdit *>("edCode"),
                          dialog->findChild<QLabel *>("LabelCode")->text());
         QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
+    };
+}
+
+ModalAnswer::Step ChooseFolder(const QString &folder, TDialogSeen *seen)
+{
+    return [folder, seen](QWidget *modal) {
+        auto *picker = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(picker);
+        if (seen) {
+            seen->Title = picker->windowTitle();
+            seen->Text = picker->directory().absolutePath();
+        }
+        picker->setDirectory(folder);
+        QMetaObject::invokeMethod(picker, "accept");
     };
 }

@@ -22,3 +22,6 @@ ModalAnswer::Step PressButton(const QString &button, TDialogSeen *seen = nullptr
 ModalAnswer::Step Enter(const QString &text);
 // Types the code a verification dialog shows and presses OK.
 ModalAnswer::Step TypeShownCode();
+// Chooses `folder` in a folder picker (a QFileDialog for folders) and accepts it, after noting
+// the picker's title and the folder it opened in, when `seen` is given.
+ModalAnswer::Step ChooseFolder(const QString &folder, TDialogSeen *seen = nullptr);

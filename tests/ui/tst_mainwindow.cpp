@@ -4,6 +4,7 @@
 #include "core/DataStore.h"
 #include "core/FormatSettings.h"
 #include "core/TextHelpers.h"
+#include "history/HistoryWindow.h"
 #include "logs/LogBuffer.h"
 #include "support/DialogSteps.h"
 #include "support/RecordingShell.h"
@@ -380,6 +381,9 @@ void TestMainWindow::commandsOpenTheirWindows_data()
     QTest::newRow("Global Exclusion") << "mnGlobalexclusion"
                                       << "exclusions"
                                       << "3";
+    QTest::newRow("History") << "sbHistory"
+                             << "history"
+                             << "3";
 }
 
 void TestMainWindow::commandsOpenTheirWindows()
@@ -394,6 +398,7 @@ void TestMainWindow::commandsOpenTheirWindows()
         opened = dynamic_cast<TFilesForm *>(modal)           ? "items"
                  : dynamic_cast<TFormSettingBackup *>(modal) ? "options"
                  : dynamic_cast<TFormExclude *>(modal)       ? "exclusions"
+                 : dynamic_cast<THistForm *>(modal)          ? "history"
                                                              : modal->metaObject()->className();
         modal->close();
     }});
