@@ -76,8 +76,6 @@ TFilesForm::TFilesForm(DataStore &store, int profileIndex)
     SetMainAreaColor(kNavy);
     setAcceptDrops(true);
 
-    sbSave->setEnabled(false);
-
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
     lvFiles->setModel(fModel);
     lvFiles->setFont(TahomaFont(12));

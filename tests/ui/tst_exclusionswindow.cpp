@@ -1,9 +1,9 @@
 // The global exclusions window: the defaults shown but not written, Save keeping blank lines and
-// reaching the very next search, and the "Quit anyway?" close rule.
+// reaching the very next count, and the "Quit anyway?" close rule.
 
 #include "core/DataStore.h"
-#include "search/FileSearchers.h"
 #include "support/DialogSteps.h"
+#include "support/EngineFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 #include "ui/ExclusionsWindow.h"
@@ -41,23 +41,6 @@ void TypeLines(QPlainTextEdit *memo, const QStringList &lines)
             QTest::keyClick(memo, Qt::Key_Return);
         QTest::keyClicks(memo, lines[i]);
     }
-}
-
-// The files below `root` that a search set up as a backup or count sets it up finds, with no
-// exclusions of an item and the global list of `store`.
-QStringList SearchedFiles(const DataStore &store, const QString &root)
-{
-    TFileSearchers &searcher = SharedFileSearchers();
-    searcher.Reset(true);
-    searcher.SetFilesExcluded(QString());
-    searcher.AppendExcludedList(store.GlobalExcludeList);
-    QStringList found;
-    searcher.Search(root, "*.*", found,
-                    [](TFileSearchers &, const QString &, const TSearchRec &rec) {
-                        return !(rec.Attr & faDirectory);
-                    });
-    found.sort();
-    return found;
 }
 
 } // namespace
@@ -110,22 +93,22 @@ private slots:
         QCOMPARE(restarted.GlobalExcludeList.Lines(), saved);
     }
 
-    void aSavedPatternExcludesFilesInTheNextSearch()
+    void aSavedPatternExcludesFilesInTheNextCount()
     {
-        TProgram program;
-        TestFolder source;
-        source.write("docs/report.txt", "r");
-        source.write("docs/report.bak", "b");
-        TFormExclude form(program.store);
+        EngineFixture f;
+        f.Root.write("src/report.txt", "report");
+        f.Root.write("src/report.bak", "old");
+        const int row = f.AddProfile({f.Source});
+        f.Engine.mnCountClick(row);
+        QCOMPARE(f.Front.ProgressCalls.last(), "ProgressSearchDone Searching Done. 1 9 2");
+        TFormExclude form(f.Store);
         ShowWindow(form);
-        QCOMPARE(SearchedFiles(program.store, source.path()),
-                 (QStringList{source.file("docs/report.bak"), source.file("docs/report.txt")}));
 
         TypeLines(form.MemoExclude, {"*.bak"});
         QTest::mouseClick(form.sbSave, Qt::LeftButton);
+        f.Engine.mnCountClick(row);
 
-        QCOMPARE(SearchedFiles(program.store, source.path()),
-                 QStringList{source.file("docs/report.txt")});
+        QCOMPARE(f.Front.ProgressCalls.last(), "ProgressSearchDone Searching Done. 1 6 1");
     }
 
     void closingWithUnsavedTypingAsks_data()

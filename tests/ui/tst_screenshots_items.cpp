@@ -71,6 +71,8 @@ private slots:
         for (const char *pattern : {"*.bak", "*/node_modules/*", "*.~*", "", "*/.cache/*"})
             store.GlobalExcludeList.Add(pattern);
         TFormExclude form(store);
+        // Just typed, not yet saved: the save button is lit.
+        form.MemoExclude->appendPlainText("*.iso");
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(!SaveScreenshot(&form, "global-exclusions-window").isNull());
