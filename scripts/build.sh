@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Paths relative to the checkout let clones of the project share one compiler cache.
+export CCACHE_BASEDIR="$PWD"
+
 dir=build
 sanitize=OFF
 if [ "${1:-}" = "--sanitize" ]; then
