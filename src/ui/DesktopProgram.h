@@ -35,7 +35,6 @@ public:
     TForm1 &Form1() { return *m_form1; }
     TFormLogs &FormLogs() { return *m_formLogs; }
     TDesktopFrontEnd &Front() { return *m_front; }
-    BackupEngine &Engine() { return *m_engine; }
 
 private:
     DataStore m_store;

@@ -21,7 +21,6 @@ public:
     // Runs the clip from where it stands; Stop holds it on its last frame.
     void Play();
     void Stop();
-    int Frame() const { return fFrame; }
 
     QSize sizeHint() const override { return QSize(272, 60); }
 
