@@ -84,10 +84,6 @@ QPoint MoreMenuTopLeft(const QRect &button, int menuWidth)
 TForm1::TForm1(DataStore &store, LogBuffer &log) : m_store(store), m_log(log)
 {
     setObjectName(QStringLiteral("Form1"));
-    if (TFernholdApplication *app = TFernholdApplication::Instance()) {
-        app->SetExceptionHandler(
-            [this](QObject *sender, const std::exception &error) { AppException(sender, error); });
-    }
     SetCaption(AppCaption);
     setWindowTitle(AppCaption);
     SetIconAreaHeight(78);
@@ -109,6 +105,11 @@ TForm1::TForm1(DataStore &store, LogBuffer &log) : m_store(store), m_log(log)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Only once the window stands: a store that cannot be opened ends the start instead.
+    if (TFernholdApplication *app = TFernholdApplication::Instance()) {
+        app->SetExceptionHandler(
+            [this](QObject *sender, const std::exception &error) { AppException(sender, error); });
+    }
 }
 
 TForm1::~TForm1()
