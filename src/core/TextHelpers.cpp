@@ -78,22 +78,12 @@ QString ExtensionPart(QStringView path)
     return dot < 0 ? QString() : name.sliced(dot).toString();
 }
 
-namespace
-{
-
-inline char16_t foldLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
-}
-
-} // namespace
-
 TPosTextFinder::TPosTextFinder(QStringView sub) : m_sub(sub.toString())
 {
     if (m_sub.isEmpty() || m_sub.size() > 64)
         return;
     for (qsizetype j = 0; j < m_sub.size(); ++j) {
-        const char16_t c = foldLetter(m_sub[j].unicode());
+        const char16_t c = FoldAscii(m_sub[j].unicode());
         const quint64 bit = quint64(1) << j;
         if (c >= 128) {
             m_hasWide = true;

@@ -72,11 +72,6 @@ inline qsizetype firstDifference(const char16_t *a, const char16_t *b, qsizetype
     return i;
 }
 
-inline char16_t foldAscii(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
-}
-
 inline int compareLengths(qsizetype a, qsizetype b)
 {
     return a == b ? 0 : (a < b ? -1 : 1);
@@ -100,8 +95,8 @@ int CompareAsciiFolded(QStringView a, QStringView b)
     const char16_t *pb = b.utf16();
     qsizetype i = firstDifference(pa, pb, n);
     while (i < n) {
-        const char16_t ca = foldAscii(pa[i]);
-        const char16_t cb = foldAscii(pb[i]);
+        const char16_t ca = FoldAscii(pa[i]);
+        const char16_t cb = FoldAscii(pb[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
         ++i;

@@ -16,6 +16,13 @@ QStringView TrimBlanks(QStringView s);
 // Signed 64-bit decimal with an optional sign, after TrimBlanks; `ok` false (and 0) otherwise.
 qint64 ParseInt64(QStringView s, bool *ok = nullptr);
 
+// The letters a..z as A..Z, every other code unit as it is: the only folding of letter case the
+// program knows.
+inline char16_t FoldAscii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
 // Ordinal comparison of UTF-16 code units: negative, zero or positive. A prefix orders first.
 int CompareOrdinal(QStringView a, QStringView b);
 // The same with only the letters a..z folded to A..Z (no locale, nothing else folded). This is

@@ -20,12 +20,8 @@ QStringView recordKey(QStringView line)
 size_t foldedHash(QStringView key)
 {
     size_t hash = 1469598103934665603ull;
-    for (QChar c : key) {
-        char16_t u = c.unicode();
-        if (u >= u'a' && u <= u'z')
-            u = char16_t(u - (u'a' - u'A'));
-        hash = (hash ^ u) * 1099511628211ull;
-    }
+    for (QChar c : key)
+        hash = (hash ^ FoldAscii(c.unicode())) * 1099511628211ull;
     return hash;
 }
 

@@ -4,8 +4,8 @@
 #include "core/Records.h"
 #include "core/TextHelpers.h"
 
+#include <QSet>
 #include <QStringList>
-#include <unordered_set>
 
 namespace
 {
@@ -19,16 +19,10 @@ QStringView fileOf(QStringView line)
 QString folderKey(QStringView folder)
 {
     QString key = TrimBlanks(folder).toString();
-    for (QChar &c : key) {
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
-    }
+    for (QChar &c : key)
+        c = QChar(FoldAscii(c.unicode()));
     return key;
 }
-
-struct QStringHash {
-    size_t operator()(const QString &s) const { return qHash(s); }
-};
 
 } // namespace
 
@@ -165,7 +159,7 @@ std::optional<std::vector<int>> THistoryView::topFolderEntries(const TKeepGoing 
     folders.TokenSplitChar = RecordSeparator;
     folders.SetAsTokenSort();
     folders.TokenSortPos = 1;
-    std::unordered_set<QString, QStringHash> seen;
+    QSet<QString> seen;
     QString previous;
     const quint64 changes = m_entryChanges;
     const QStringList &lines = m_store.FileList().Lines();
@@ -177,8 +171,11 @@ std::optional<std::vector<int>> THistoryView::topFolderEntries(const TKeepGoing 
         if (!previous.isNull() && SameTextAscii(TrimBlanks(folder), TrimBlanks(previous)))
             continue;
         previous = folder.toString();
-        if (seen.insert(folderKey(folder)).second)
-            folders.Add(previous + RecordSeparator + QString::number(i));
+        const QString key = folderKey(folder);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        folders.Add(previous + RecordSeparator + QString::number(i));
     }
     folders.Sort();
     RemoveNestedFolders(folders);

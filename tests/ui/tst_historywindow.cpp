@@ -4,6 +4,7 @@
 
 #include "core/DataStore.h"
 #include "core/Records.h"
+#include "core/RunFlags.h"
 #include "core/TextHelpers.h"
 #include "core/platform/Shell.h"
 #include "history/HistoryWindow.h"
@@ -496,17 +497,22 @@ void TestHistoryWindow::showHistoryOpensTheProfileModally()
     m_form.reset();
     QString caption;
     int rows = -1;
+    // As while a backup runs: the window's own loops end by a flag of the window's own.
+    StopFlag = RunFlagOff;
     ModalAnswer answer({[&](QWidget *modal) {
         auto *form = qobject_cast<THistForm *>(modal);
         QVERIFY(form);
+        QTRY_COMPARE(form->lvFiles->model()->rowCount(), m_entries.size());
         caption = form->Caption();
+        QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
         rows = form->lvFiles->model()->rowCount();
         QTest::mouseClick(form->sbQuit, Qt::LeftButton);
     }});
     QVERIFY(ShowHistory(*m_store, *m_log, 0));
     QVERIFY(answer.Done());
     QCOMPARE(caption, QString("Work : Documents, and pictures"));
-    QCOMPARE(rows, m_entries.size());
+    QCOMPARE(rows, 2);
+    QCOMPARE(StopFlag.load(), RunFlagOff);
 }
 
 void TestHistoryWindow::showHistoryRefusesARowThatIsNotThere()
