@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "core/platform/LocalTime.h"
 #include "core/platform/SingleInstance.h"
+#include "core/platform/StopSignals.h"
 #include "dialogs/MessageDialog.h"
 
 #include <cstdio>
@@ -37,6 +38,9 @@ int RunFernhold(int argc, char **argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     ApplyAppStyle(app);
     TShellInstalled shell;
+    // A session ending or `kill` closes the program the way its Quit button does, so the run
+    // under way winds up and the log and settings are written.
+    TStopSignalNotifier stopSignals;
 
     try {
         const QString programFolder =
@@ -60,6 +64,8 @@ int RunFernhold(int argc, char **argv)
         }
         TDesktopProgram program(programFolder);
         program.AcceptHandOvers(instance);
+        QObject::connect(&stopSignals, &TStopSignalNotifier::Received, &program.Form1(),
+                         &QWidget::close);
         program.Form1().show();
         return app.exec();
     } catch (const std::exception &error) {

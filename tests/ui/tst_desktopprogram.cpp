@@ -33,6 +33,7 @@ private slots:
     void anErrorOfTheApplicationObjectNamesTheApplication();
     void logsCommandShowsTheLogsWindowWithoutBlocking();
     void aSecondStartHandsOverAndEnds();
+    void aStopSignalEndsTheProgramTheWayQuitDoes();
     // Last: ending the program cannot be undone within the test process.
     void closingTheMainWindowEndsTheProgram();
 };
@@ -155,6 +156,23 @@ void TestDesktopProgram::aSecondStartHandsOverAndEnds()
     QVERIFY(!first.Form1().isMinimized());
     // The second start wrote nothing into the first one's data.
     QVERIFY(!QFile::exists(folder.file("Data/Config.ini")));
+}
+
+void TestDesktopProgram::aStopSignalEndsTheProgramTheWayQuitDoes()
+{
+    TestFolder folder;
+    const QString program = folder.file("fernhold");
+    QVERIFY(QFile::copy(FERNHOLD_EXECUTABLE, program));
+    QProcess running;
+    running.start(program, {});
+    // The Data folder is made after the signal handlers are in place.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder.file("Data")).isDir(), 30000);
+    running.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(running.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(running.exitCode(), 0);
+    QSettings config(folder.file("Data/Config.ini"), QSettings::IniFormat);
+    QCOMPARE(config.value("Config/ProfileNameWidth").toInt(), 120);
 }
 
 void TestDesktopProgram::closingTheMainWindowEndsTheProgram()
