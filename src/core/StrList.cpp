@@ -14,8 +14,9 @@
 namespace
 {
 
-// Reading in slices keeps the peak memory of a large load close to the size of the lines alone.
-constexpr qint64 kReadChunk = 4 * 1024 * 1024;
+// Reading in slices keeps the peak memory of a large load close to the size of the lines alone;
+// small slices also keep the buffers in memory pages that are already mapped.
+constexpr qint64 kReadChunk = 256 * 1024;
 
 // Turns the bytes of a UTF-16LE file, handed over in slices of any size, into lines: a leading
 // FF FE mark is skipped, each CR, LF and CR LF ends a line, text after the last line end is a
@@ -462,6 +463,12 @@ void TStrList::UpdateTokenData(const QString &tokenKey, const QString &tokenName
 void TStrList::SetTokens(int index, const QStringList &tokens)
 {
     m_lines[index] = JoinTokens(tokens, TokenSplitChar);
+    m_modified = true;
+}
+
+void TStrList::SetLine(int index, QString line)
+{
+    m_lines[index] = std::move(line);
     m_modified = true;
 }
 

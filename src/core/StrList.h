@@ -124,6 +124,7 @@ public:
     void UpdateTokenData(const QString &tokenKey, const QString &tokenName,
                          const TokenValue &value);
     void SetTokens(int index, const QStringList &tokens);
+    void SetLine(int index, QString line);
     // Add(JoinTokens(tokens)): the line ends with the separator.
     int AddTokens(const QStringList &tokens);
     // Add of the values with the separator between them and none at the end.

@@ -43,20 +43,22 @@ bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Optio
     SpaceNeeded = 0;
     if (SameTextAscii(Source, Target))
         return false;
+    // The source's size is the one its listing has just read: asking again would cost a path
+    // look-up per file and tell nothing newer.
     switch (Option) {
     case fcSkip:
         if (FileExists(Target))
             return false;
-        SpaceNeeded = PathSize(Source);
+        SpaceNeeded = Rec.Size;
         return true;
     case fcOverwrite:
-        SpaceNeeded = PathSize(Source);
+        SpaceNeeded = Rec.Size;
         return true;
     case fcUpdate: {
         qint64 targetSize = 0;
         TFileTime targetTime = 0;
-        if (!FileSizeAndTime(Target, targetSize, targetTime)) {
-            SpaceNeeded = PathSize(Source);
+        if (!RegularFileSizeAndTime(Target, targetSize, targetTime)) {
+            SpaceNeeded = Rec.Size;
             return true;
         }
         if (Rec.Size == targetSize && TimesClose(Rec.TimeMs, targetTime))
@@ -107,8 +109,10 @@ bool TNewFileDecision::unchangedInHistory(const QString &source, const QString &
                                           const QString &dateText)
 {
     THistoryEntry entry;
+    // The texts are written by the same formatting, so equal texts need no parsing.
     return m_history.FindHistory(source, entry) && SameTextAscii(entry.TargetDir, m_targetFolder) &&
-           entry.FileSize == sizeText && SameDateText(dateText, entry.FileDate);
+           entry.FileSize == sizeText &&
+           (entry.FileDate == dateText || SameDateText(dateText, entry.FileDate));
 }
 
 void TNewFileDecision::recordUpToDate(const QString &source, const QString &sizeText,

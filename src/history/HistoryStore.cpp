@@ -3,6 +3,8 @@
 #include "core/DateText.h"
 #include "core/Records.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
@@ -58,15 +60,35 @@ bool HistoryStore::LoadList(const QString &fileName, const std::function<bool()>
 {
     m_fileName = fileName;
     m_added = std::make_unique<AddedIndex>();
+    m_lastFoundRow = -1;
+    const bool existed = QFileInfo::exists(fileName);
     const bool loaded = m_list.LoadFromFile(fileName, keepGoing);
     m_list.Sort();
+    m_matchesFile = loaded && existed;
     return loaded;
 }
 
 void HistoryStore::SaveList()
 {
+    if (m_matchesFile)
+        return;
     mergeAdded();
     m_list.SaveToFile(m_fileName);
+    m_matchesFile = true;
+}
+
+int HistoryStore::findRow(const QString &file) const
+{
+    if (file.isEmpty() || m_list.IsEmpty())
+        return -1;
+    if (m_lastFoundRow >= 0 && m_lastFoundRow < m_list.Count() &&
+        m_list.CompareStrings(m_list[m_lastFoundRow], file) == 0)
+        return m_lastFoundRow;
+    int index = -1;
+    if (!m_list.Find(file, index))
+        return -1;
+    m_lastFoundRow = index;
+    return index;
 }
 
 bool HistoryStore::IsRecordable(QStringView path)
@@ -98,11 +120,16 @@ bool HistoryStore::record(const QString &file, const QString &targetDir, const Q
         return keepBackupDate ? TrimBlanks(TokenView(line, 2, RecordSeparator)).toString()
                               : todayText();
     };
-    int index = -1;
-    if (!file.isEmpty() && m_list.Find(file, index)) {
-        m_list.SetTokens(index, {file, backupDateOf(m_list[index]), targetDir, fileSize, fileDate});
+    if (const int index = findRow(file); index >= 0) {
+        QString line = tokensWith(backupDateOf(m_list[index]));
+        // A file found as it was recorded leaves the record, and so the file, as they are.
+        if (line != m_list[index]) {
+            m_list.SetLine(index, std::move(line));
+            m_matchesFile = false;
+        }
         return true;
     }
+    m_matchesFile = false;
     const auto found = m_added->index.find(QStringView(TrimBlanks(file)));
     if (found != m_added->index.end()) {
         QString &line = m_added->lines[size_t(*found)];
@@ -126,6 +153,7 @@ bool HistoryStore::AddNewRecord(const QString &line)
     m_added->lines.push_back(line);
     m_added->index.insert(int(m_added->lines.size() - 1));
     m_list.SetModified();
+    m_matchesFile = false;
     return true;
 }
 
@@ -134,8 +162,7 @@ bool HistoryStore::FindHistory(const QString &file, THistoryEntry &entry) const
     if (file.isEmpty())
         return false;
     const QString *line = nullptr;
-    int index = -1;
-    if (!m_list.IsEmpty() && m_list.Find(file, index)) {
+    if (const int index = findRow(file); index >= 0) {
         line = &m_list[index];
     } else {
         const auto found = m_added->index.find(QStringView(TrimBlanks(file)));
@@ -169,6 +196,9 @@ void HistoryStore::CountBackupedList(qint64 &totalCount, qint64 &totalSize) cons
 TStrList &HistoryStore::FileList()
 {
     mergeAdded();
+    // The caller may change the records.
+    m_matchesFile = false;
+    m_lastFoundRow = -1;
     return m_list;
 }
 
@@ -189,6 +219,7 @@ void HistoryStore::mergeAdded() const
         return;
     std::vector<QString> added = std::move(m_added->lines);
     m_added = std::make_unique<AddedIndex>();
+    m_lastFoundRow = -1;
     auto before = [](const QString &a, const QString &b) {
         return CompareAsciiFolded(recordKey(a), recordKey(b)) < 0;
     };

@@ -32,6 +32,8 @@ public:
     // and the result false.
     bool LoadList(const QString &fileName, const std::function<bool()> &keepGoing = {});
     // Writes every record to the file the list was loaded from. Throws FileError on failure.
+    // A file that already holds every record as it stands (nothing changed since it was loaded
+    // or saved) is left as it is.
     void SaveList();
     const QString &FileName() const { return m_fileName; }
 
@@ -69,11 +71,17 @@ private:
     // would move half the list per new file.
     void mergeAdded() const;
     QString todayText() const;
+    // Row of `file` in the sorted list, or -1. The row found last is tried first: a backup run
+    // looks a file up and then records it.
+    int findRow(const QString &file) const;
 
     struct AddedIndex;
     mutable TStrList m_list;
     mutable std::unique_ptr<AddedIndex> m_added;
     QString m_fileName;
+    // The file holds exactly the records in memory.
+    mutable bool m_matchesFile = false;
+    mutable int m_lastFoundRow = -1;
     QDate m_today;
     mutable QDate m_todayTextDate;
     mutable QString m_todayText;

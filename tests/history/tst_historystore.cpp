@@ -4,6 +4,7 @@
 #include "history/HistoryStore.h"
 #include "support/TestFiles.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 namespace
@@ -59,6 +60,30 @@ private slots:
                               "/data/b.txt|2013-05-04|/u/|21|2013-05-02 10:00:00|",
                               "/data/new.txt|2013-09-23|/u/|5|2013-05-02 10:00:00|",
                               "/data/other.txt|2013-09-23|/u/|6|2013-05-02 10:00:00|"}));
+    }
+
+    void findingEveryFileAsRecordedLeavesTheFileUntouched()
+    {
+        TestFolder folder;
+        const QDateTime written(QDate(2013, 5, 4), QTime(9, 0), Qt::UTC);
+        const QByteArray bytes =
+            historyFile({"/data/a.txt|2013-05-04|/t/|10|2013-05-01 10:00:00|",
+                         "/data/b.txt|2013-05-04|/t/|20|2013-05-01 10:00:00|"});
+        const QString path = folder.write("Hist-0001.txt", bytes, written);
+        HistoryStore history;
+        history.SetToday(kToday);
+        history.LoadList(path);
+
+        QVERIFY(history.UpdateHistory("/data/a.txt", "/t/", "10", "2013-05-01 10:00:00"));
+        QVERIFY(history.UpdateHistory("/data/b.txt", "/t/", "20", "2013-05-01 10:00:00"));
+        history.SaveList();
+        QCOMPARE(QFileInfo(path).lastModified(), written);
+
+        QVERIFY(history.UpdateHistory("/data/b.txt", "/t/", "21", "2013-05-01 10:00:00"));
+        history.SaveList();
+        QCOMPARE(readBytes(path),
+                 historyFile({"/data/a.txt|2013-05-04|/t/|10|2013-05-01 10:00:00|",
+                              "/data/b.txt|2013-05-04|/t/|21|2013-05-01 10:00:00|"}));
     }
 
     void addingAnExistingFileTakesTodayAndTheNewValues()

@@ -69,6 +69,16 @@ bool FileSizeAndTime(const QString &fileName, qint64 &size, TFileTime &time)
     return true;
 }
 
+bool RegularFileSizeAndTime(const QString &path, qint64 &size, TFileTime &time)
+{
+    struct stat st;
+    if (!statPath(path, st) || !S_ISREG(st.st_mode))
+        return false;
+    size = st.st_size;
+    time = modifiedTime(st);
+    return true;
+}
+
 bool FileSizeAndTime(const QString &fileName, qint64 &size, QDateTime &time)
 {
     TFileTime fileTime = 0;

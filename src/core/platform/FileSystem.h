@@ -27,6 +27,9 @@ qint64 PathSize(const QString &path);
 // folders included.
 bool FileSizeAndTime(const QString &fileName, qint64 &size, QDateTime &time);
 bool FileSizeAndTime(const QString &fileName, qint64 &size, TFileTime &time);
+// Size and last-write time of the regular file at `path`, read without opening it; false for
+// anything else, folders included.
+bool RegularFileSizeAndTime(const QString &path, qint64 &size, TFileTime &time);
 
 // Last-write time of the file or folder at `path` (a trailing "/" makes no difference); invalid
 // when there is nothing at `path`.
