@@ -27,6 +27,13 @@ size_t foldedHash(QStringView key)
     return hash;
 }
 
+// The first slot to try for `hash` in a table of `mask` + 1 slots; the high bits are folded in,
+// as FNV's low bits alone spread similar paths poorly.
+size_t slotOf(size_t hash, size_t mask)
+{
+    return (hash ^ (hash >> 29)) & mask;
+}
+
 } // namespace
 
 struct HistoryStore::AddedIndex {
@@ -60,7 +67,7 @@ bool HistoryStore::LoadList(const QString &fileName, const std::function<bool()>
 {
     m_fileName = fileName;
     m_added = std::make_unique<AddedIndex>();
-    m_lastFoundRow = -1;
+    m_rows = {};
     const bool existed = QFileInfo::exists(fileName);
     const bool loaded = m_list.LoadFromFile(fileName, keepGoing);
     m_list.Sort();
@@ -77,18 +84,46 @@ void HistoryStore::SaveList()
     m_matchesFile = true;
 }
 
-int HistoryStore::findRow(const QString &file) const
+int HistoryStore::findRow(QStringView file) const
 {
-    if (file.isEmpty() || m_list.IsEmpty())
+    const QStringView key = TrimBlanks(file);
+    if (key.isEmpty() || m_list.IsEmpty())
         return -1;
-    if (m_lastFoundRow >= 0 && m_lastFoundRow < m_list.Count() &&
-        m_list.CompareStrings(m_list[m_lastFoundRow], file) == 0)
-        return m_lastFoundRow;
-    int index = -1;
-    if (!m_list.Find(file, index))
-        return -1;
-    m_lastFoundRow = index;
-    return index;
+    if (m_rows.Slots.empty())
+        buildRowIndex();
+    const size_t hash = foldedHash(key);
+    for (size_t i = slotOf(hash, m_rows.Mask);; i = (i + 1) & m_rows.Mask) {
+        const RowIndex::Slot &slot = m_rows.Slots[i];
+        if (slot.Row < 0)
+            return -1;
+        if (slot.Hash == quint32(hash) && SameTextAscii(recordKey(m_list[slot.Row]), key))
+            return slot.Row;
+    }
+}
+
+void HistoryStore::buildRowIndex() const
+{
+    size_t size = 16;
+    while (size < size_t(m_list.Count()) * 2)
+        size *= 2;
+    m_rows.Slots.assign(size, {});
+    m_rows.Mask = size - 1;
+    for (int row = 0; row < m_list.Count(); ++row) {
+        const QStringView key = recordKey(m_list[row]);
+        if (key.isEmpty())
+            continue;
+        const size_t hash = foldedHash(key);
+        for (size_t i = slotOf(hash, m_rows.Mask);; i = (i + 1) & m_rows.Mask) {
+            RowIndex::Slot &slot = m_rows.Slots[i];
+            if (slot.Row < 0) {
+                slot = {quint32(hash), row};
+                break;
+            }
+            // A later duplicate: lookups reach the first.
+            if (slot.Hash == quint32(hash) && SameTextAscii(recordKey(m_list[slot.Row]), key))
+                break;
+        }
+    }
 }
 
 bool HistoryStore::IsRecordable(QStringView path)
@@ -198,7 +233,7 @@ TStrList &HistoryStore::FileList()
     mergeAdded();
     // The caller may change the records.
     m_matchesFile = false;
-    m_lastFoundRow = -1;
+    m_rows = {};
     return m_list;
 }
 
@@ -219,7 +254,7 @@ void HistoryStore::mergeAdded() const
         return;
     std::vector<QString> added = std::move(m_added->lines);
     m_added = std::make_unique<AddedIndex>();
-    m_lastFoundRow = -1;
+    m_rows = {};
     auto before = [](const QString &a, const QString &b) {
         return CompareAsciiFolded(recordKey(a), recordKey(b)) < 0;
     };

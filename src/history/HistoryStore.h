@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // What a lookup returns; FileDate falls back to BackupDate + " 00:00:00" when a record lacks it.
 struct THistoryEntry {
@@ -71,17 +72,28 @@ private:
     // would move half the list per new file.
     void mergeAdded() const;
     QString todayText() const;
-    // Row of `file` in the sorted list, or -1. The row found last is tried first: a backup run
-    // looks a file up and then records it.
-    int findRow(const QString &file) const;
+    // Row of `file` in the sorted list (the first of equal keys), or -1.
+    int findRow(QStringView file) const;
+    void buildRowIndex() const;
 
     struct AddedIndex;
+    // Rows of the sorted list by key, made when a lookup first needs them and dropped when rows
+    // move: a backup run looks up every file it finds, and one hash costs far less than a binary
+    // search over a large history.
+    struct RowIndex {
+        struct Slot {
+            quint32 Hash = 0;
+            int Row = -1;
+        };
+        std::vector<Slot> Slots;
+        size_t Mask = 0;
+    };
     mutable TStrList m_list;
     mutable std::unique_ptr<AddedIndex> m_added;
+    mutable RowIndex m_rows;
     QString m_fileName;
     // The file holds exactly the records in memory.
     mutable bool m_matchesFile = false;
-    mutable int m_lastFoundRow = -1;
     QDate m_today;
     mutable QDate m_todayTextDate;
     mutable QString m_todayText;
