@@ -117,6 +117,7 @@ void TBackupRun::searchItems(const QString &IDKey, const QString &BackupTarget,
         const size_t before = FileList.size();
         m_decision->SetItem(item.BasePath, NewDirBase);
         SearchItem(SharedFileSearchers(), item, m_context.Store.GlobalExcludeList, found);
+        m_decision->DecidePending(FileList);
         m_context.Log.AddLog(QStringLiteral("(New Files = %1)  ").arg(FileList.size() - before) +
                              item.BasePath + item.Mask + QStringLiteral("   --->   ") + NewDirBase);
         m_context.Log.AddLog(QString());

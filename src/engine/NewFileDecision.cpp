@@ -91,6 +91,7 @@ TNewFileDecision::TNewFileDecision(BackgroundHistory &history, LogBuffer &log, T
 
 void TNewFileDecision::SetItem(const QString &basePath, const QString &targetBase)
 {
+    Q_ASSERT(m_pending.empty());
     m_basePath = basePath;
     m_targetBase = targetBase;
     m_folderPath.clear();
@@ -123,6 +124,25 @@ void TNewFileDecision::recordUpToDate(const QString &source, const QString &size
 }
 
 bool TNewFileDecision::Decide(const QString &Path, const TSearchRec &Rec,
+                              std::vector<TWorkItem> &work)
+{
+    if (!m_history.IsReady()) {
+        m_pending.push_back({Path, Rec});
+        return false;
+    }
+    DecidePending(work);
+    return decide(Path, Rec, work);
+}
+
+void TNewFileDecision::DecidePending(std::vector<TWorkItem> &work)
+{
+    std::vector<TPendingFile> pending = std::move(m_pending);
+    m_pending.clear();
+    for (const TPendingFile &file : pending)
+        decide(file.Path, file.Rec, work);
+}
+
+bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
                               std::vector<TWorkItem> &work)
 {
     TWorkItem item{Path + Rec.Name, m_targetBase, int(m_basePath.size()), Rec.Size, Rec.TimeMs};

@@ -8,6 +8,7 @@
 
 #include "TargetMapping.h"
 #include "core/FileTime.h"
+#include "search/FileSearchers.h"
 
 #include <QString>
 #include <QStringView>
@@ -15,7 +16,6 @@
 
 class BackgroundHistory;
 class LogBuffer;
-struct TSearchRec;
 
 // One file to copy, in search order. The target is the item's target base plus the source path
 // after the item's source base, so the base is shared by every file of an item.
@@ -59,15 +59,25 @@ public:
     TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
                      bool checkInHist);
 
-    // The item being searched: its source base and target base, both ending with "/".
+    // The item being searched: its source base and target base, both ending with "/". The
+    // previous item's files must all be decided (DecidePending).
     void SetItem(const QString &basePath, const QString &targetBase);
     // Decides the file `Rec` found in the folder `Path`: appends it to `work` and answers true
-    // when it is to be copied, otherwise records it as up to date.
+    // when it is to be copied, otherwise records it as up to date. While the history is still
+    // being read the file waits, in order, and the answer is false.
     bool Decide(const QString &Path, const TSearchRec &Rec, std::vector<TWorkItem> &work);
+    // Decides the files that wait for the history, once it is read.
+    void DecidePending(std::vector<TWorkItem> &work);
 
     const TDecisionTotals &Totals() const { return m_totals; }
 
 private:
+    struct TPendingFile {
+        QString Path;
+        TSearchRec Rec;
+    };
+
+    bool decide(const QString &Path, const TSearchRec &Rec, std::vector<TWorkItem> &work);
     bool unchangedInHistory(const QString &source, const QString &sizeText,
                             const QString &dateText);
     void recordUpToDate(const QString &source, const QString &sizeText, const QString &dateText);
@@ -83,4 +93,5 @@ private:
     QString m_folderPath;
     QString m_targetFolder;
     TDecisionTotals m_totals;
+    std::vector<TPendingFile> m_pending;
 };

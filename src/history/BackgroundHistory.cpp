@@ -1,22 +1,59 @@
 #include "BackgroundHistory.h"
 
 #include "core/DataStore.h"
+#include "core/FileError.h"
+
+#include <QFile>
 
 BackgroundHistory::BackgroundHistory(DataStore &store) : m_store(store) {}
 
-BackgroundHistory::~BackgroundHistory() = default;
+BackgroundHistory::~BackgroundHistory()
+{
+    if (m_reading.valid())
+        m_reading.wait();
+}
 
 bool BackgroundHistory::OpenHistory(int row)
 {
     if (row < 0 || row >= m_store.ProfileList.Count())
         return false;
-    if (!m_history)
-        m_history = std::make_unique<HistoryStore>();
-    m_opened = false;
-    const QString idKey = m_store.ProfileList.GetTokenStr(row, "IDKey");
-    m_history->LoadList(m_store.HistFileName(idKey));
+    // A reading still under way, or its failure nobody asked for, ends with the old history.
+    CloseHistory();
+    m_history = std::make_unique<HistoryStore>();
+    const QString fileName =
+        m_store.HistFileName(m_store.ProfileList.GetTokenStr(row, "IDKey"));
+    // The common failure shows at once, before the caller goes on.
+    QFile file(fileName);
+    if (file.exists() && !file.open(QIODevice::ReadOnly))
+        throw FileError::cannotOpen(fileName, file.errorString());
+    m_reading = std::async(std::launch::async,
+                           [history = m_history.get(), fileName] { history->LoadList(fileName); });
     m_opened = true;
     return true;
+}
+
+void BackgroundHistory::waitUntilRead() const
+{
+    if (!m_reading.valid())
+        return;
+    try {
+        m_reading.get();
+    } catch (...) {
+        m_opened = false;
+        throw;
+    }
+}
+
+bool BackgroundHistory::IsOpen() const
+{
+    waitUntilRead();
+    return m_history && m_opened;
+}
+
+bool BackgroundHistory::IsReady() const
+{
+    return !m_reading.valid() ||
+           m_reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool BackgroundHistory::AddHistory(const QString &file, const QString &targetDir,
@@ -44,7 +81,7 @@ void BackgroundHistory::CountBackupedList(qint64 &totalCount, qint64 &totalSize)
 {
     totalCount = 0;
     totalSize = 0;
-    if (m_history)
+    if (IsOpen())
         m_history->CountBackupedList(totalCount, totalSize);
 }
 
@@ -56,6 +93,9 @@ void BackgroundHistory::SaveHistory()
 
 void BackgroundHistory::CloseHistory()
 {
+    if (m_reading.valid())
+        m_reading.wait();
+    m_reading = {};
     m_history.reset();
     m_opened = false;
 }

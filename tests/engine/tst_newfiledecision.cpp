@@ -44,6 +44,7 @@ private slots:
     void historyShortcut_data();
     void historyShortcut();
     void fileLeftAloneIsRecordedAsUpToDate();
+    void filesFoundWhileTheHistoryIsReadAreDecidedInOrder();
 };
 
 void TestNewFileDecision::conflictOptionDecides_data()
@@ -169,6 +170,7 @@ void TestNewFileDecision::historyShortcut()
                  utf16File({historyRecord(source, sameTargetDir ? targetDir : f.Target,
                                           recordedSize, recordedDate)}));
     QVERIFY(f.History.OpenHistory(row));
+    QVERIFY(f.History.IsOpen()); // read in full: every file is decided at once
     TNewFileDecision decision(f.History, f.Log, fcUpdate, true);
     decision.SetItem(f.Source + "docs/", targetDir);
     std::vector<TWorkItem> work;
@@ -185,6 +187,7 @@ void TestNewFileDecision::fileLeftAloneIsRecordedAsUpToDate()
     f.Root.write("target/docs/a.txt", "an older copy");
     const int row = f.Store.AddProfile("P", QString());
     QVERIFY(f.History.OpenHistory(row));
+    QVERIFY(f.History.IsOpen()); // read in full: every file is decided at once
     TNewFileDecision decision(f.History, f.Log, fcSkip, true);
     decision.SetItem(f.Source + "docs/", f.Target + "docs/");
     std::vector<TWorkItem> work;
@@ -198,6 +201,37 @@ void TestNewFileDecision::fileLeftAloneIsRecordedAsUpToDate()
     QCOMPARE(entry.FileDate, "2013-09-20 10:11:12");
     QCOMPARE(decision.Totals().TotalFile, 1);
     QCOMPARE(decision.Totals().NewFileCount, 0);
+}
+
+void TestNewFileDecision::filesFoundWhileTheHistoryIsReadAreDecidedInOrder()
+{
+    EngineFixture f;
+    const int row = f.Store.AddProfile("P", QString());
+    const QString targetDir = f.Target + "docs/";
+    // A history long enough to be still reading when the first files are found.
+    QStringList records;
+    for (int i = 0; i < 100000; ++i)
+        records << historyRecord(QStringLiteral("/elsewhere/file%1.txt").arg(i), "/t/", "1",
+                                 "2013-01-01 00:00:00");
+    for (const char *name : {"a.txt", "c.txt"})
+        records << historyRecord(f.Source + "docs/" + name, targetDir, "10",
+                                 DateTimeText(kSourceTime));
+    f.Root.write("prog/Data/Hist-0001.txt", utf16File(records));
+    QVERIFY(f.History.OpenHistory(row));
+    TNewFileDecision decision(f.History, f.Log, fcUpdate, true);
+    decision.SetItem(f.Source + "docs/", targetDir);
+    std::vector<TWorkItem> work;
+
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        decision.Decide(f.Source + "docs/", foundEntry(name, 10, kSourceTime), work);
+    decision.DecidePending(work);
+
+    QStringList taken;
+    for (const TWorkItem &item : work)
+        taken << item.Source;
+    QCOMPARE(taken, (QStringList{f.Source + "docs/b.txt", f.Source + "docs/d.txt"}));
+    QCOMPARE(decision.Totals().TotalFile, 4);
+    QCOMPARE(decision.Totals().NewFileCount, 2);
 }
 
 QTEST_GUILESS_MAIN(TestNewFileDecision)
