@@ -5,6 +5,8 @@
 #include "core/ItemPaths.h"
 #include "core/Records.h"
 #include "core/platform/Console.h"
+#include "core/platform/FileNames.h"
+#include "core/platform/FileSystem.h"
 #include "core/platform/SingleInstance.h"
 #include "engine/BackupEngine.h"
 #include "history/BackgroundHistory.h"
@@ -155,7 +157,7 @@ private:
                 token(row, "BackupedSize"),
                 token(row, "DiskFree"),
                 token(row, "DiskSize")};
-            m_out << fields.join(u'\t') << '\n';
+            m_out << DisplayFileName(fields.join(u'\t')) << '\n';
         }
         return ecDone;
     }
@@ -179,13 +181,18 @@ private:
         const QString itemFile = m_store.ItemListFileName(token(row, "IDKey"));
         TStrList items = MakeItemList();
         items.LoadFromFile(itemFile);
+        const QStringList unreadable = TakeUnreadableItems(items);
         items.Sort();
-        if (!QFileInfo::exists(absolute))
+        if (!PathExists(absolute))
             m_err << QStringLiteral("Note: %1 does not exist; it is added as a file.\n")
-                         .arg(absolute);
+                         .arg(DisplayFileName(absolute));
         int item = AddPath(items, absolute);
         const bool added = item >= 0;
-        if (!added && !items.Seek(absolute, item) && !items.Seek(absolute + u'/', item))
+        if (!added)
+            item = FindItem(items, absolute);
+        if (item < 0)
+            item = FindItem(items, absolute + u'/');
+        if (item < 0)
             throw TCliError{QStringLiteral("This path cannot be added: ") + absolute};
         if (m_parser.isSet("target"))
             items.UpdateTokenData(item, "TargetDir",
@@ -193,12 +200,13 @@ private:
         if (m_parser.isSet("exclude"))
             items.UpdateTokenData(item, "Exclude",
                                   StoredExclusions(storable(m_parser.value("exclude"))));
-        items.SaveToFile(itemFile);
+        SaveItemList(items, unreadable, itemFile);
         m_store.SetProfileDirCount(row, items.Count());
         m_out << (added ? QStringLiteral("Added ") : QStringLiteral("Updated "))
-              << items.GetTokenStr(item, "File") << QStringLiteral("  (target folder ")
-              << items.GetTokenStr(item, "TargetDir") << QStringLiteral(", exclusions \"")
-              << items.GetTokenStr(item, "Exclude") << QStringLiteral("\")\n");
+              << DisplayFileName(items.GetTokenStr(item, "File"))
+              << QStringLiteral("  (target folder ") << items.GetTokenStr(item, "TargetDir")
+              << QStringLiteral(", exclusions \"") << items.GetTokenStr(item, "Exclude")
+              << QStringLiteral("\")\n");
         return ecDone;
     }
 
@@ -224,22 +232,21 @@ private:
 
     int backup(int row, const QString &target)
     {
-        const QFileInfo info(target);
-        if (!info.isDir())
+        const QString folder = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+        if (!PathExists(folder) || FileExists(folder))
             throw TCliError{QStringLiteral("The target folder does not exist: ") + target};
         LogBuffer log(m_store.LogsFileName);
         log.Load(m_store.LogsKeepDays);
         BackgroundHistory history(m_store);
         TerminalFrontEnd front(m_out, m_err, m_showProgress, &log);
-        front.SetBackupTarget(QDir::cleanPath(info.absoluteFilePath()),
-                              !m_parser.isSet("no-history"));
+        front.SetBackupTarget(folder, !m_parser.isSet("no-history"));
         BackupEngine engine(m_store, history, log, front);
         const BackupEngine::TBackupReport report = engine.sbBackupClick(row);
         if (report.Status != BackupEngine::TBackupStatus::Ran)
             throw TCliError{
                 QStringLiteral("Add folders or files first: fernhold-cli add PROFILE PATH")};
         if (!front.LastStatus().isEmpty())
-            m_out << front.LastStatus() << '\n';
+            m_out << DisplayFileName(front.LastStatus()) << '\n';
         switch (report.Result.Outcome) {
         case TRunOutcome::Done:
             return report.Result.Errors > 0 ? ecCopiesFailed : ecDone;
@@ -343,7 +350,7 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
         return session.Run(spec.Name, parser.positionalArguments().mid(1));
     } catch (const TCliError &error) {
         out.flush();
-        err << error.Message << (error.Message.endsWith('\n') ? "" : "\n");
+        err << DisplayFileName(error.Message) << (error.Message.endsWith('\n') ? "" : "\n");
         return ecUsage;
     } catch (const std::exception &error) {
         out.flush();

@@ -2,6 +2,7 @@
 
 #include "core/Ticks.h"
 #include "core/platform/Console.h"
+#include "core/platform/FileNames.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ void TProgressLine::Show(const TProgressView &view, bool force)
     m_lastDraw = now;
     // A line longer than the terminal would wrap, and "\r" would then redraw only its tail.
     const int width = StandardErrorColumns() - 1;
-    m_err << kEraseLine << ProgressLineText(view).left(width);
+    m_err << kEraseLine << DisplayFileName(ProgressLineText(view)).left(width);
     m_err.flush();
     m_shown = true;
 }

@@ -1,5 +1,6 @@
 #include "TerminalFrontEnd.h"
 
+#include "core/platform/FileNames.h"
 #include "logs/LogBuffer.h"
 
 namespace
@@ -51,7 +52,7 @@ void TerminalFrontEnd::update(const std::function<void(TProgressModel &)> &opera
 void TerminalFrontEnd::printLine(const QString &text)
 {
     m_line.Clear();
-    m_out << text << '\n';
+    m_out << DisplayFileName(text) << '\n';
     m_out.flush();
 }
 

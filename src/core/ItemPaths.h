@@ -12,7 +12,14 @@
 // "/" and an empty size, a file its size ("-1" when it is missing); the target folder is "/" +
 // the name of the item's folder ("/" alone for the root); the date is the last-write time.
 // Returns the new record's row, or -1 when `path` is empty or the list holds it already.
+// Paths are the same item only when they are equal code for code: "/x/Photos/" and "/x/photos/"
+// are two folders.
 int AddPath(TStrList &list, const QString &path);
+// Row of the item whose File is exactly `file`, or -1.
+int FindItem(const TStrList &list, QStringView file);
+
+// Writes the items and, after them, the lines that TakeUnreadableItems took out on load.
+void SaveItemList(const TStrList &items, const QStringList &unreadable, const QString &fileName);
 
 // A typed target folder as stored: line breaks escaped, blanks trimmed, "/" when empty.
 QString StoredTargetDir(const QString &typed);

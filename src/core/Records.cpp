@@ -3,6 +3,7 @@
 #include "TextHelpers.h"
 
 #include <QDir>
+#include <QSet>
 
 const QStringList ProfileTokenNames = {"Checked",       "Name",         "Desc",         "IDKey",
                                        "DirCount",      "BackupDate",   "FileConflict", "DirStruct",
@@ -77,6 +78,18 @@ QString OneLineText(const QString &text)
     return EncodeLineBreaks(text).replace(QStringLiteral("$!"), QStringLiteral(", "));
 }
 
+QStringList TakeUnreadableItems(TStrList &list)
+{
+    QStringList unreadable;
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        if (TrimBlanks(TokenView(list[i], 1, list.TokenSplitChar)).isEmpty()) {
+            unreadable.prepend(list[i]);
+            list.Delete(i);
+        }
+    }
+    return unreadable;
+}
+
 void RemoveNestedFolders(TStrList &list)
 {
     if (list.Count() <= 1)
@@ -84,14 +97,20 @@ void RemoveNestedFolders(TStrList &list)
     const QChar sep = list.TokenSplitChar;
     TStrList kept;
     kept.AssignConfig(list);
-    kept.Add(list[0]);
-    QString last = withTrailingSeparator(GetToken(list[0], 1, sep));
-    for (int i = 1; i < list.Count(); ++i) {
+    // Paths are compared exactly, as the file system names them: "/x/Photos/2020/" does not lie
+    // inside "/x/photos/". The list's order folds letter case for reading, so an earlier kept
+    // folder need not be the last one kept: every folder of the path is looked up instead.
+    QSet<QString> keptFolders;
+    for (int i = 0; i < list.Count(); ++i) {
         const QString path = withTrailingSeparator(GetToken(list[i], 1, sep));
-        if (SameTextAscii(QStringView(path).left(last.size()), last))
+        bool nested = false;
+        for (qsizetype slash = path.indexOf(u'/'); slash >= 0 && !nested;
+             slash = path.indexOf(u'/', slash + 1))
+            nested = keptFolders.contains(path.first(slash + 1));
+        if (nested)
             continue;
         kept.Add(list[i]);
-        last = path;
+        keptFolders.insert(path);
     }
     const bool modified = list.IsModified();
     list.Assign(kept);

@@ -19,7 +19,8 @@ extern const QStringList ItemTokenNames;
 extern const QStringList HistTokenNames;
 
 // Empty lists set up for each record kind: "|" separator and the kind's token names. The
-// profile list compares by IDKey, item and history lists by File (trimmed, ASCII-folded).
+// profile list compares by IDKey, item and history lists by File (trimmed, ASCII-folded): that
+// order is for reading. Whether two records are the same path is an exact comparison.
 TStrList MakeProfileList();
 TStrList MakeItemList();
 TStrList MakeHistoryList();
@@ -31,11 +32,16 @@ QString DecodeLineBreaks(const QString &text);
 // Every line break and every "$!" becomes ", ": for captions, status lines and confirmations.
 QString OneLineText(const QString &text);
 
+// Takes the item lines that name no path (an empty line, "|", "|||", an empty File field) out of
+// the list and returns them as they were: they are never searched (an empty path would be the
+// root folder), and a list saved again writes them back so that nothing a user wrote is lost.
+QStringList TakeUnreadableItems(TStrList &list);
+
 // Keeps every file record and every folder record that does not lie inside an earlier kept
 // folder, ordered by File. Used on a freshly loaded item list before searching it.
 void NormalizeItemList(TStrList &list);
-// Drops each line whose first token lies inside the last kept folder; the list must be ordered
-// by that token. The list is left unsorted.
+// Drops each line whose first token lies inside an earlier kept folder (paths compared exactly);
+// the list must be ordered by that token. The list is left unsorted.
 void RemoveNestedFolders(TStrList &list);
 
 // The record file of a profile: prefix + IDKey padded with "0" to four characters + ".txt"

@@ -101,7 +101,7 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
 void TBackupRun::searchItems(const QString &IDKey, const QString &BackupTarget,
                              TDirStruct DirStruct)
 {
-    const TStrList items = LoadItemList(m_context.Store, IDKey);
+    const TStrList items = LoadItemList(m_context.Store, IDKey, m_context.Log);
     m_context.Front.ProgressSearchStart(kSearchCaption, items.Count());
     const TFileSearchersMethod found = [this](TFileSearchers &searcher, const QString &path,
                                               const TSearchRec &rec) {

@@ -2,11 +2,14 @@
 
 #include "core/DataStore.h"
 #include "core/Records.h"
+#include "logs/LogBuffer.h"
 
-TStrList LoadItemList(const DataStore &store, const QString &IDKey)
+TStrList LoadItemList(const DataStore &store, const QString &IDKey, LogBuffer &log)
 {
     TStrList list = MakeItemList();
     list.LoadFromFile(store.ItemListFileName(IDKey));
+    for (const QString &line : TakeUnreadableItems(list))
+        log.AddLog(QStringLiteral("Item line without a path skipped: \"") + line + u'"');
     NormalizeItemList(list);
     return list;
 }
@@ -24,6 +27,7 @@ TItemSearch ItemSearchOf(const TStrList &items, int index)
         const qsizetype slash = file.lastIndexOf(u'/');
         item.BasePath = file.first(slash + 1);
         item.Mask = file.sliced(slash + 1);
+        item.LiteralMask = !item.Mask.isEmpty();
         if (item.Mask.isEmpty())
             item.Mask = QStringLiteral("*.*");
     }
@@ -36,6 +40,7 @@ void SearchItem(TFileSearchers &searcher, const TItemSearch &item,
                 const TStrList &globalExcludeList, const TFileSearchersMethod &onFound)
 {
     searcher.Reset(true);
+    searcher.SetMatchLiteral(item.LiteralMask);
     searcher.SetFilesExcluded(item.Exclude);
     searcher.AppendExcludedList(globalExcludeList);
     searcher.Search(item.BasePath, item.Mask, onFound);

@@ -8,15 +8,18 @@
 #include <QString>
 
 class DataStore;
+class LogBuffer;
 
 // The profile's item list, nested folders removed, ordered by path; empty when the profile has
-// no item file.
-TStrList LoadItemList(const DataStore &store, const QString &IDKey);
+// no item file. Lines that name no path are left out, each with a log line.
+TStrList LoadItemList(const DataStore &store, const QString &IDKey, LogBuffer &log);
 
 // What one item searches: a folder item its whole tree, a file item its folder for its name.
 struct TItemSearch {
     QString BasePath; // ends with "/"
     QString Mask;
+    // A file item's name is a name even when it holds "*" or "?".
+    bool LiteralMask = false;
     QString TargetDir; // the item's own target folder
     QString Exclude;   // trimmed
 };

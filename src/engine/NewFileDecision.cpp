@@ -41,7 +41,7 @@ bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Optio
                const TSearchRec &Rec, qint64 &SpaceNeeded)
 {
     SpaceNeeded = 0;
-    if (SameTextAscii(Source, Target))
+    if (Source == Target)
         return false;
     // The source's size is the one its listing has just read: asking again would cost a path
     // look-up per file and tell nothing newer.
@@ -111,7 +111,7 @@ bool TNewFileDecision::unchangedInHistory(const QString &source, const QString &
 {
     THistoryEntry entry;
     // The texts are written by the same formatting, so equal texts need no parsing.
-    return m_history.FindHistory(source, entry) && SameTextAscii(entry.TargetDir, m_targetFolder) &&
+    return m_history.FindHistory(source, entry) && entry.TargetDir == m_targetFolder &&
            entry.FileSize == sizeText &&
            (entry.FileDate == dateText || SameDateText(dateText, entry.FileDate));
 }

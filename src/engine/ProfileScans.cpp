@@ -75,7 +75,7 @@ TScanOutcome CountFiles(TEngineContext &context, const QString &IDKey)
         front.ProgressClose();
         StopFlag = RunFlagOff;
     });
-    const TStrList items = LoadItemList(context.Store, IDKey);
+    const TStrList items = LoadItemList(context.Store, IDKey, context.Log);
     front.ProgressSearchStart(QStringLiteral("Searching files ..."), items.Count());
     qint64 files = 0;
     qint64 bytes = 0;
@@ -115,7 +115,7 @@ TScanOutcome CheckNewFiles(TEngineContext &context, const QString &IDKey)
         SharedFileSearchers().Reset(true);
         StopFlag = RunFlagOff;
     });
-    const TStrList items = LoadItemList(context.Store, IDKey);
+    const TStrList items = LoadItemList(context.Store, IDKey, context.Log);
     front.OpenTextBox();
     front.AddTextLine(QStringLiteral("Searching files ..."));
     qint64 filesFound = 0;

@@ -10,10 +10,12 @@
 namespace
 {
 
-// Where each entry's backup copy lies, as a list sorted for lookups that ignore letter case.
+// Where each entry's backup copy lies, as a sorted list for exact lookups: a file whose name
+// differs from a copy's only in letter case is another file.
 TStrList knownCopies(HistoryStore &history)
 {
     TStrList copies;
+    copies.CaseSensitive = true;
     for (const QString &line : history.FileList().Lines())
         copies.Add(GetToken(line, 3, RecordSeparator) +
                    NamePart(TokenView(line, 1, RecordSeparator)));

@@ -4,7 +4,6 @@
 #include "core/Records.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
@@ -18,12 +17,13 @@ QStringView recordKey(QStringView line)
     return TrimBlanks(TokenView(line, 1, RecordSeparator));
 }
 
-// FNV-1a over the ASCII-folded code units: equal keys under the folded comparison hash alike.
-size_t foldedHash(QStringView key)
+// FNV-1a over the code units. Keys are paths, and two paths that differ only in letter case
+// are two files, so nothing is folded.
+size_t keyHash(QStringView key)
 {
     size_t hash = 1469598103934665603ull;
     for (QChar c : key)
-        hash = (hash ^ FoldAscii(c.unicode())) * 1099511628211ull;
+        hash = (hash ^ c.unicode()) * 1099511628211ull;
     return hash;
 }
 
@@ -41,16 +41,16 @@ struct HistoryStore::AddedIndex {
     struct KeyHash {
         using is_transparent = void;
         const std::vector<QString> *lines;
-        size_t operator()(int i) const { return foldedHash(recordKey((*lines)[size_t(i)])); }
-        size_t operator()(QStringView key) const { return foldedHash(key); }
+        size_t operator()(int i) const { return keyHash(recordKey((*lines)[size_t(i)])); }
+        size_t operator()(QStringView key) const { return keyHash(key); }
     };
     struct KeyEqual {
         using is_transparent = void;
         const std::vector<QString> *lines;
         QStringView key(int i) const { return recordKey((*lines)[size_t(i)]); }
-        bool operator()(int a, int b) const { return SameTextAscii(key(a), key(b)); }
-        bool operator()(QStringView a, int b) const { return SameTextAscii(a, key(b)); }
-        bool operator()(int a, QStringView b) const { return SameTextAscii(key(a), b); }
+        bool operator()(int a, int b) const { return key(a) == key(b); }
+        bool operator()(QStringView a, int b) const { return a == key(b); }
+        bool operator()(int a, QStringView b) const { return key(a) == b; }
     };
 
     AddedIndex() : index(64, KeyHash{&lines}, KeyEqual{&lines}) {}
@@ -91,12 +91,12 @@ int HistoryStore::findRow(QStringView file) const
         return -1;
     if (m_rows.Slots.empty())
         buildRowIndex();
-    const size_t hash = foldedHash(key);
+    const size_t hash = keyHash(key);
     for (size_t i = slotOf(hash, m_rows.Mask);; i = (i + 1) & m_rows.Mask) {
         const RowIndex::Slot &slot = m_rows.Slots[i];
         if (slot.Row < 0)
             return -1;
-        if (slot.Hash == quint32(hash) && SameTextAscii(recordKey(m_list[slot.Row]), key))
+        if (slot.Hash == quint32(hash) && recordKey(m_list[slot.Row]) == key)
             return slot.Row;
     }
 }
@@ -112,7 +112,7 @@ void HistoryStore::buildRowIndex() const
         const QStringView key = recordKey(m_list[row]);
         if (key.isEmpty())
             continue;
-        const size_t hash = foldedHash(key);
+        const size_t hash = keyHash(key);
         for (size_t i = slotOf(hash, m_rows.Mask);; i = (i + 1) & m_rows.Mask) {
             RowIndex::Slot &slot = m_rows.Slots[i];
             if (slot.Row < 0) {
@@ -120,7 +120,7 @@ void HistoryStore::buildRowIndex() const
                 break;
             }
             // A later duplicate: lookups reach the first.
-            if (slot.Hash == quint32(hash) && SameTextAscii(recordKey(m_list[slot.Row]), key))
+            if (slot.Hash == quint32(hash) && recordKey(m_list[slot.Row]) == key)
                 break;
         }
     }
@@ -180,8 +180,7 @@ bool HistoryStore::record(const QString &file, const QString &targetDir, const Q
 bool HistoryStore::AddNewRecord(const QString &line)
 {
     const QStringView key = recordKey(line);
-    int index = -1;
-    if (!key.isEmpty() && m_list.Find(key, index))
+    if (findRow(key) >= 0)
         return false;
     if (m_added->index.find(key) != m_added->index.end())
         return false;

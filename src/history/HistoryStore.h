@@ -2,8 +2,9 @@
 
 // One profile's backup history: one record per source file that a backup copied or found up to
 // date (File, BackupDate, TargetDir, FileSize, FileDate), kept sorted by File under the
-// ASCII-folded comparison of trimmed paths. Writing a record first looks its key up and rewrites
-// the record found in place; only a new key adds a record.
+// ASCII-folded comparison of trimmed paths, the order people read. Keys are trimmed paths
+// compared exactly: "Report.txt" and "report.txt" are two records. Writing a record first looks
+// its key up and rewrites the record found in place; only a new key adds a record.
 
 #include "core/StrList.h"
 

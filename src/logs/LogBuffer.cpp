@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "core/StrList.h"
+#include "core/platform/FileNames.h"
 
 #include <vector>
 
@@ -37,7 +38,8 @@ void LogBuffer::AddLog(const QString &message)
     if (!message.isEmpty()) {
         const QDateTime now = m_clock();
         line = DateText(now) + u' ' + now.toString(QStringLiteral("hh")) +
-               FormatSettings().TimeSeparator + now.toString(QStringLiteral("mm")) + u' ' + message;
+               FormatSettings().TimeSeparator + now.toString(QStringLiteral("mm")) + u' ' +
+               DisplayFileName(message);
     }
     m_lines.append(line);
     emit LineAdded(line);

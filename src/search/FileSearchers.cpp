@@ -44,14 +44,19 @@ void setFolderNotification(TSearchRec &rec, QChar dot, bool second)
 
 // The match mask of a listing. "*" and "*.*" take every name; a mask with wildcards matches as
 // the find call did, ignoring letter case; a plain name must match exactly, as file names on
-// this system do, so that a single-file item never picks up a sibling that differs in case.
+// this system do, so that a single-file item never picks up a sibling that differs in case. A
+// literal mask is a plain name whatever it holds.
 class TFileSearchers::TNameMask
 {
 public:
-    explicit TNameMask(const QString &match)
-        : m_text(match), m_all(match == u"*" || match == u"*.*"),
-          m_wildcards(match.contains(u'*') || match.contains(u'?'))
+    TNameMask(const QString &match, bool literal)
+        : m_text(match), m_all(!literal && (match == u"*" || match == u"*.*")),
+          m_wildcards(!literal && hasWildcards(match))
     {
+    }
+    static bool hasWildcards(const QString &match)
+    {
+        return match.contains(u'*') || match.contains(u'?');
     }
     bool Matches(QStringView name) const
     {
@@ -70,6 +75,7 @@ void TFileSearchers::Reset(bool JustNormal)
 {
     FUserStop = false;
     FForceSearchSubDir = false;
+    FMatchLiteral = false;
     FFileAttr = faAnyFile;
     FDirAttr = faDirectory | faHidden | faSysFile;
     FFileAttrExcluded = JustNormal ? faHidden | faSysFile : 0;
@@ -99,7 +105,7 @@ void TFileSearchers::startSearch(const QString &Match, const TFileSearchersMetho
     FUserStop = false;
     FOnFileFound = OnFound;
     FMatch = Match.isEmpty() ? QStringLiteral("*.*") : Match;
-    FIsWildcards = FMatch.contains(u'*') || FMatch.contains(u'?');
+    FIsWildcards = !FMatchLiteral && TNameMask::hasWildcards(FMatch);
 }
 
 void TFileSearchers::Search(const QString &Dir, const QString &Match,
@@ -111,7 +117,7 @@ void TFileSearchers::Search(const QString &Dir, const QString &Match,
     // The callback may hold references that die with the caller's frame.
     const auto forget = qScopeGuard([this] { FOnFileFound = nullptr; });
     TSearchRec rec;
-    walk(withTrailingSeparator(Dir), TNameMask(FMatch), rec);
+    walk(withTrailingSeparator(Dir), TNameMask(FMatch, FMatchLiteral), rec);
 }
 
 void TFileSearchers::Search(const QString &Dir, const QString &Match, QStringList &AList,
@@ -124,7 +130,7 @@ void TFileSearchers::Search(const QString &Dir, const QString &Match, QStringLis
         FList = nullptr;
     });
     TSearchRec rec;
-    walk(withTrailingSeparator(Dir), TNameMask(FMatch), rec);
+    walk(withTrailingSeparator(Dir), TNameMask(FMatch, FMatchLiteral), rec);
 }
 
 QString TFileSearchers::SearchFiles(const QString &Dir, const QString &Match,
@@ -147,7 +153,7 @@ void TFileSearchers::FindFiles(const QString &Path, const QString &Match, QStrin
                                const TFileSearchersMethod &OnFound)
 {
     FUserStop = false;
-    const TNameMask mask(Match.isEmpty() ? QStringLiteral("*.*") : Match);
+    const TNameMask mask(Match.isEmpty() ? QStringLiteral("*.*") : Match, FMatchLiteral);
     TSearchRec rec;
     listFolder(withTrailingSeparator(Path), mask, rec, nullptr, [&](const TSearchRec &found) {
         if (!OnFound || OnFound(*this, Path, found))

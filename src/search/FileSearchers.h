@@ -39,7 +39,7 @@ public:
     TFileSearchers() { Reset(true); }
 
     // Default masks; with `JustNormal` hidden and system entries are never returned. Drops every
-    // exclusion and clears the stop request.
+    // exclusion, clears the stop request and makes the match mask a pattern again.
     void Reset(bool JustNormal);
     // Every loop of a running search ends at its next check.
     void StopSearch() { FUserStop = true; }
@@ -48,6 +48,10 @@ public:
     // Search subfolders even when the match mask has no wildcard.
     bool ForceSearchSubDir() const { return FForceSearchSubDir; }
     void SetForceSearchSubDir(bool value) { FForceSearchSubDir = value; }
+    // The match mask is one exact name, "*" and "?" included, never a pattern: a single-file
+    // item named "a*b.txt" finds that file only, and no subfolders are searched.
+    bool MatchLiteral() const { return FMatchLiteral; }
+    void SetMatchLiteral(bool value) { FMatchLiteral = value; }
     // An entry is passed over when it carries the hidden, system or directory bit and the mask
     // (the attribute value minus its excluded partner) lacks it.
     int FileAttr() const { return FFileAttr; }
@@ -100,6 +104,7 @@ private:
 
     bool FUserStop = false;
     bool FForceSearchSubDir = false;
+    bool FMatchLiteral = false;
     bool FIsWildcards = false;
     TFileSearchersMethod FOnFileFound;
     QString FMatch;

@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "ProgressWindow.h"
+#include "core/platform/FileNames.h"
 #include "dialogs/CheckConfirm.h"
 #include "dialogs/MessageDialog.h"
 #include "dialogs/Placement.h"
@@ -152,7 +153,7 @@ void TDesktopFrontEnd::OpenTextBox()
 
 void TDesktopFrontEnd::AddTextLine(const QString &Line)
 {
-    ::AddTextLine(Line);
+    ::AddTextLine(DisplayFileName(Line));
 }
 
 bool TDesktopFrontEnd::TextBoxClosed()
@@ -174,7 +175,7 @@ void TDesktopFrontEnd::CloseTextBox()
 
 void TDesktopFrontEnd::echoStatus(const QString &Text)
 {
-    m_form1.echoStatus(Text);
+    m_form1.echoStatus(DisplayFileName(Text));
 }
 
 void TDesktopFrontEnd::ShowLogsWindow()

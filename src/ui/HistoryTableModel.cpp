@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
+#include "core/platform/FileNames.h"
 #include "history/HistoryView.h"
 
 THistoryTableModel::THistoryTableModel(THistoryView &view, QObject *parent)
@@ -39,7 +40,7 @@ QVariant THistoryTableModel::data(const QModelIndex &index, int role) const
     case hcNo:
         return QStringLiteral(" %1").arg(row.Number);
     case hcFile:
-        return row.File;
+        return DisplayFileName(row.File);
     case hcBackupDate:
         return row.BackupDate;
     case hcTarget:

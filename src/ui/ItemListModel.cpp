@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/StrList.h"
+#include "core/platform/FileNames.h"
 
 #include <QColor>
 
@@ -61,7 +62,7 @@ QString TItemListModel::CellText(int row, int column) const
     case colNo:
         return u' ' + QString::number(row + 1);
     case colFile:
-        return fItems.GetTokenStr(row, "File");
+        return DisplayFileName(fItems.GetTokenStr(row, "File"));
     case colDate: {
         // The date part only; "0" is what a time that could not be read leaves.
         const QString date = fItems.GetTokenStr(row, "FileDate").section(u' ', 0, 0);

@@ -9,6 +9,7 @@
 #include "core/DataStore.h"
 #include "core/ItemPaths.h"
 #include "core/Records.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Shell.h"
 #include "dialogs/InputLine.h"
@@ -49,7 +50,7 @@ QStringList DroppedPaths(const QMimeData *mime)
     QStringList paths;
     for (const QUrl &url : mime->urls()) {
         if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+            paths.append(UrlToFileName(url));
     }
     return paths;
 }
@@ -142,6 +143,7 @@ void TFilesForm::LoadItems(const QString &fileName)
 {
     FProfileFileName = fileName;
     FileList.LoadFromFile(fileName);
+    fUnreadableLines = TakeUnreadableItems(FileList);
     // From here on every new record goes to its sorted place.
     FileList.Sort();
     fSavingCount = FileList.Count();
@@ -151,7 +153,7 @@ void TFilesForm::LoadItems(const QString &fileName)
 
 void TFilesForm::SaveItems()
 {
-    FileList.SaveToFile(FProfileFileName);
+    SaveItemList(FileList, fUnreadableLines, FProfileFileName);
     fSavingCount = FileList.Count();
     sbSave->setEnabled(false);
 }
@@ -163,7 +165,7 @@ void TFilesForm::UpdateItemCount()
 
 void TFilesForm::ShowItemStatus(const QString &text)
 {
-    PanelStatus->setText(u' ' + text);
+    PanelStatus->setText(u' ' + DisplayFileName(text));
 }
 
 void TFilesForm::SetModified()

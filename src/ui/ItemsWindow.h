@@ -45,7 +45,7 @@ protected:
 private:
     void LoadItems(const QString &fileName);
     void SaveItems();
-    // Adds a folder or file unless the list has it already (letter case of a..z ignored).
+    // Adds a folder or file unless the list has exactly that path already.
     void AddPath(const QString &path);
     void UpdateItemCount();
     void ShowItemStatus(const QString &text);
@@ -67,6 +67,8 @@ private:
     int FProfileIndex;
     TStrList FileList;
     QString FProfileFileName;
+    // Lines of the file that name no path: not shown, written back on every save.
+    QStringList fUnreadableLines;
     int fSavingCount = 0;
     TItemListModel *fModel;
 };

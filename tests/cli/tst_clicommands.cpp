@@ -1,5 +1,7 @@
 #include "core/DateText.h"
+#include "core/Records.h"
 #include "core/TextHelpers.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/SingleInstance.h"
 #include "support/TestFiles.h"
 
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +55,45 @@ QString today()
     return DateText(QDate::currentDate().startOfDay());
 }
 
+// Files made and read by their bytes alone, so that no conversion of the program's own can hide
+// a lost byte.
+bool writeRaw(const QByteArray &path, const QByteArray &content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray readRaw(const QByteArray &path)
+{
+    QByteArray content(256, '\0');
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(missing)";
+    const ssize_t got = ::read(fd, content.data(), size_t(content.size()));
+    ::close(fd);
+    return content.first(qMax<ssize_t>(got, 0));
+}
+
+// The text lines of a data file.
+QStringList dataFileLines(const QString &path)
+{
+    TStrList list;
+    list.LoadFromFile(path);
+    return list.Lines();
+}
+
+// `text` with "@" replaced by the folder `root` (which ends with "/").
+QStringList placed(const QStringList &texts, const QString &root)
+{
+    QStringList result;
+    for (const QString &text : texts)
+        result.append(QString(text).replace(u'@', root));
+    return result;
+}
+
 } // namespace
 
 class TestCliCommands : public QObject
@@ -66,6 +108,14 @@ private slots:
     void interruptStopsTheBackupAndKeepsItsRecords();
     void refusesWhileTheDataFolderIsInUse();
     void awkwardSourceTreeAsAnUnprivilegedUser();
+    void namesThatAreNotUtf8AreBackedUpByteForByte_data();
+    void namesThatAreNotUtf8AreBackedUpByteForByte();
+    void pathsThatDifferOnlyInLetterCaseAreTwoPaths_data();
+    void pathsThatDifferOnlyInLetterCaseAreTwoPaths();
+    void itemLinesWithoutAPathAreSkippedAndKept_data();
+    void itemLinesWithoutAPathAreSkippedAndKept();
+    void fileItemWithWildcardCharactersIsOneName_data();
+    void fileItemWithWildcardCharactersIsOneName();
 };
 
 void TestCliCommands::profileIsCreatedFilledBackedUpAndChecked()
@@ -224,6 +274,192 @@ void TestCliCommands::awkwardSourceTreeAsAnUnprivilegedUser()
     QCOMPARE(QDir(f.Target + "tree")
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
              QStringList({"regular.txt"}));
+}
+
+void TestCliCommands::namesThatAreNotUtf8AreBackedUpByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown"); // how the tool prints the name
+
+    QTest::newRow("Latin-1 e acute") << QByteArray("caf\xE9") << "caf\\xE9";
+    QTest::newRow("truncated UTF-8 sequence") << QByteArray("euro\xE2\x82") << "euro\\xE2\\x82";
+    QTest::newRow("lone continuation byte") << QByteArray("\x80start") << "\\x80start";
+    QTest::newRow("valid UTF-8") << QByteArray("caf\xC3\xA9") << QString::fromUtf8("caf\xC3\xA9");
+}
+
+void TestCliCommands::namesThatAreNotUtf8AreBackedUpByteForByte()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+
+    CliFixture f;
+    const QByteArray docs = f.Root.makeFolder("src/docs").toUtf8();
+    const QByteArray target = f.Target.toUtf8();
+    QVERIFY(writeRaw(docs + name, "file"));
+    QCOMPARE(::mkdir(docs + name + "-dir", 0755), 0);
+    QVERIFY(writeRaw(docs + name + "-dir/inner.txt", "inner"));
+    f.Run({"create", "Docs"});
+    f.Run({"add", "Docs", f.Source + "docs"});
+
+    const TRun first = f.Run({"backup", "Docs", f.Target});
+
+    QVERIFY2(first.Out.contains("Total Copied = 2, Failed = 0"), qPrintable(first.Out + first.Err));
+    QCOMPARE(readRaw(target + "docs/" + name), "file");
+    QCOMPARE(readRaw(target + "docs/" + name + "-dir/inner.txt"), "inner");
+    const QStringList history = dataFileLines(f.Data + "Hist-0001.txt");
+    QCOMPARE(history.size(), 2);
+    QVERIFY(history.filter(FileNameToText(docs + name + '|')).size() == 1);
+    QVERIFY(history.filter(FileNameToText(docs + name + "-dir/inner.txt|")).size() == 1);
+    const TRun second = f.Run({"backup", "Docs", f.Target});
+    QVERIFY2(second.Out.contains("No new files need to backup!"), qPrintable(second.Out));
+
+    // The same name typed on the command line: argv holds the bytes themselves.
+    QString octal;
+    for (const char byte : docs + name)
+        octal += QStringLiteral("\\%1").arg(uint(uchar(byte)), 4, 8, QLatin1Char('0'));
+    f.Run({"create", "One"});
+    QProcess add;
+    add.start("/bin/sh", {"-c", "exec \"$0\" --data \"$1\" add One \"$(printf '%b' \"$2\")\"",
+                          FERNHOLD_CLI_PATH, f.Data, octal});
+    add.waitForFinished(120000);
+    QCOMPARE(add.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(add.readAllStandardOutput())
+                .startsWith("Added " + QString::fromUtf8(docs) + shown + "  "));
+    QVERIFY(dataFileLines(f.Data + "P-0002.txt")
+                .value(0)
+                .startsWith(FileNameToText(docs + name) + '|'));
+    const TRun one = f.Run({"backup", "One", f.Root.makeFolder("one")});
+    QVERIFY2(one.Out.contains("Total Copied = 1, Failed = 0"), qPrintable(one.Out + one.Err));
+    QCOMPARE(readRaw(f.Root.folder("one").toUtf8() + "docs/" + name), "file");
+}
+
+void TestCliCommands::pathsThatDifferOnlyInLetterCaseAreTwoPaths_data()
+{
+    QTest::addColumn<QStringList>("files"); // made under the test folder, one time for all
+    // Runs of the tool ("@" is the test folder; each must succeed), or "write FILE" to make
+    // one more file between them.
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("copies"); // files the steps leave in the test folder
+
+    QTest::newRow("folder inside a folder that differs in case")
+        << QStringList{"src/photos/a.txt", "src/Photos/2020/b.txt"}
+        << QStringList{"add P @src/photos", "add P @src/Photos/2020", "backup P @tgt"}
+        << QStringList{"tgt/photos/a.txt", "tgt/2020/b.txt"};
+    QTest::newRow("item that differs in case keeps its own target folder")
+        << QStringList{"src/photos/a.txt", "src/Photos/b.txt"}
+        << QStringList{"add P @src/photos --target /lower", "add P @src/Photos --target /upper",
+                       "backup P @tgt"}
+        << QStringList{"tgt/lower/a.txt", "tgt/upper/b.txt"};
+    QTest::newRow("target that differs in case from the source")
+        << QStringList{"src/Data/a.txt", "src/data/.keep"}
+        << QStringList{"add P @src/Data --target /", "backup P @src/data"}
+        << QStringList{"src/data/a.txt"};
+    QTest::newRow("second target that differs in case from the first")
+        << QStringList{"src/docs/a.txt", "Backup/.keep", "backup/.keep"}
+        << QStringList{"add P @src/docs", "backup P @Backup", "backup P @backup"}
+        << QStringList{"Backup/docs/a.txt", "backup/docs/a.txt"};
+    QTest::newRow("file that differs in case with the same size and time")
+        << QStringList{"src/docs/Report.txt"}
+        << QStringList{"add P @src/docs", "backup P @tgt", "write src/docs/report.txt",
+                       "backup P @tgt"}
+        << QStringList{"tgt/docs/Report.txt", "tgt/docs/report.txt"};
+}
+
+void TestCliCommands::pathsThatDifferOnlyInLetterCaseAreTwoPaths()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, copies);
+
+    CliFixture f;
+    const QString root = f.Root.folder(".");
+    f.Root.makeFolder("tgt");
+    const QDateTime time(QDate(2024, 5, 6), QTime(7, 8, 9));
+    for (const QString &file : files)
+        f.Root.write(file, "same", time);
+    f.Run({"create", "P"});
+    for (const QString &command : commands) {
+        if (command.startsWith("write ")) {
+            f.Root.write(command.sliced(6), "same", time);
+            continue;
+        }
+        const TRun run = f.Run(placed(command.split(u' '), root));
+        QVERIFY2(run.ExitCode == 0, qPrintable(command + ": " + run.Out + run.Err));
+    }
+    for (const QString &copy : copies)
+        QVERIFY2(readBytes(f.Root.file(copy)) == "same", qPrintable(copy));
+}
+
+void TestCliCommands::itemLinesWithoutAPathAreSkippedAndKept_data()
+{
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("empty line") << "";
+    QTest::newRow("bar") << "|";
+    QTest::newRow("bars") << "|||";
+    QTest::newRow("record with an empty File field") << "|5|2024-05-06 07:08:09|1|/all|";
+    QTest::newRow("blank File field") << "  |5|2024-05-06 07:08:09|0|/all|";
+}
+
+void TestCliCommands::itemLinesWithoutAPathAreSkippedAndKept()
+{
+    QFETCH(QString, line);
+
+    CliFixture f;
+    f.Root.write("src/docs/a.txt", "alpha");
+    f.Root.write("src/more/b.txt", "beta");
+    f.Run({"create", "Docs"});
+    f.Run({"add", "Docs", f.Source + "docs"});
+    const QString items = f.Data + "P-0001.txt";
+    const QStringList written = QStringList{line} + dataFileLines(items);
+    QFile file(items);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(utf16File(written)) > 0);
+    file.close();
+
+    const TRun count = f.Run({"count", "Docs"});
+    const TRun backup = f.Run({"backup", "Docs", f.Target});
+    const TRun add = f.Run({"add", "Docs", f.Source + "more"});
+
+    QVERIFY2(count.Out.contains("Total Files = 1,"), qPrintable(count.Out));
+    QVERIFY2(backup.Out.contains("Total Copied = 1, Failed = 0"), qPrintable(backup.Out));
+    QVERIFY(BytesToText(readBytes(f.Data + "Logs.txt"))
+                .contains("Item line without a path skipped: \"" + line + "\"\r\n"));
+    QCOMPARE(add.ExitCode, 0);
+    const QStringList kept = dataFileLines(items);
+    QCOMPARE(kept.size(), 3);
+    QCOMPARE(kept.count(line), 1);
+}
+
+void TestCliCommands::fileItemWithWildcardCharactersIsOneName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("others"); // names the same folder and a subfolder hold
+
+    QTest::newRow("star") << "a*b.txt" << QStringList{"aXb.txt", "ab.txt", "sub/a*b.txt"};
+    QTest::newRow("question mark") << "a?b.txt" << QStringList{"aXb.txt", "sub/a?b.txt"};
+    QTest::newRow("star alone") << "*" << QStringList{"other.txt", "sub/*"};
+}
+
+void TestCliCommands::fileItemWithWildcardCharactersIsOneName()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, others);
+
+    CliFixture f;
+    f.Root.write("src/docs/" + name, "the one");
+    for (const QString &other : others)
+        f.Root.write("src/docs/" + other, "another");
+    f.Run({"create", "Docs"});
+    QCOMPARE(f.Run({"add", "Docs", f.Source + "docs/" + name}).ExitCode, 0);
+
+    const TRun count = f.Run({"count", "Docs"});
+    const TRun backup = f.Run({"backup", "Docs", f.Target});
+
+    QVERIFY2(count.Out.contains("Total Files = 1,"), qPrintable(count.Out));
+    QVERIFY2(backup.Out.contains("Total Copied = 1, Failed = 0"), qPrintable(backup.Out));
+    QCOMPARE(QDir(f.Target + "docs").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{name});
+    QCOMPARE(readBytes(f.Target + "docs/" + name), "the one");
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)

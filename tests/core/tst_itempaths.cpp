@@ -20,7 +20,7 @@ private slots:
 
     void addedRecordFollowsTheItemKind_data();
     void addedRecordFollowsTheItemKind();
-    void samePathInOtherLetterCaseIsNotAddedTwice();
+    void samePathIsNotAddedTwiceButOtherLetterCaseIs();
     void typedTextsAreStoredInRecordForm_data();
     void typedTextsAreStoredInRecordForm();
 };
@@ -59,16 +59,20 @@ void TestItemPaths::addedRecordFollowsTheItemKind()
     QCOMPARE(items[0], record.replace("{dir}", folder.path() + '/'));
 }
 
-void TestItemPaths::samePathInOtherLetterCaseIsNotAddedTwice()
+void TestItemPaths::samePathIsNotAddedTwiceButOtherLetterCaseIs()
 {
     TestFolder folder;
     folder.makeFolder("data");
+    folder.makeFolder("DATA");
     TStrList items = MakeItemList();
     items.Sort();
     QCOMPARE(AddPath(items, folder.file("data")), 0);
-    QCOMPARE(AddPath(items, folder.path().toUpper() + "/DATA/"), -1);
+    QCOMPARE(AddPath(items, folder.file("data/")), -1);
+    QVERIFY(AddPath(items, folder.file("DATA")) >= 0);
     QCOMPARE(AddPath(items, QString()), -1);
-    QCOMPARE(items.Count(), 1);
+    QCOMPARE(items.Count(), 2);
+    QCOMPARE(FindItem(items, folder.folder("DATA")) == FindItem(items, folder.folder("data")),
+             false);
 }
 
 void TestItemPaths::typedTextsAreStoredInRecordForm_data()

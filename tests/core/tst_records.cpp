@@ -73,13 +73,15 @@ private slots:
         QVERIFY(items.Sorted());
     }
 
-    void nestedFolderTestIgnoresAsciiCaseAndNeedsTheSeparator()
+    void nestedFolderTestComparesExactlyAndNeedsTheSeparator()
     {
         TStrList items = MakeItemList();
-        for (const char *line : {"/data|", "/DATA/sub|", "/data2/|", "/data2/x/y/|"})
+        for (const char *line : {"/data|", "/DATA/sub|", "/data/sub/|", "/data2/|", "/data2/x/y/|",
+                                 "/x/Photos/|", "/x/photos/|", "/x/Photos/2020/|"})
             items.Add(line);
         RemoveNestedFolders(items);
-        QCOMPARE(items.Lines(), QStringList({"/data|", "/data2/|"}));
+        QCOMPARE(items.Lines(),
+                 QStringList({"/data|", "/DATA/sub|", "/data2/|", "/x/Photos/|", "/x/photos/|"}));
         QVERIFY(!items.Sorted());
     }
 

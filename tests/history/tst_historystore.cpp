@@ -1,5 +1,7 @@
 #include "core/DataStore.h"
 #include "core/FormatSettings.h"
+#include "core/Tokens.h"
+#include "core/platform/FileNames.h"
 #include "history/BackgroundHistory.h"
 #include "history/HistoryStore.h"
 #include "support/TestFiles.h"
@@ -106,15 +108,58 @@ private slots:
         history.LoadList(folder.file("Hist-0001.txt"));
         history.AddHistory("/z", "/t/", "1", "2013-01-01 00:00:00");
         history.AddHistory("/m", "/t/", "2", "2013-01-01 00:00:00");
-        history.UpdateHistory("/Z", "/u/", "3", "2013-01-02 00:00:00");
+        history.UpdateHistory("/z", "/u/", "3", "2013-01-02 00:00:00");
+        history.UpdateHistory("/Z", "/v/", "4", "2013-01-03 00:00:00");
         THistoryEntry entry;
         QVERIFY(history.FindHistory("/z", entry));
         QCOMPARE(entry.TargetDir, QString("/u/"));
         QCOMPARE(entry.FileSize, QString("3"));
-        QCOMPARE(history.Count(), 2);
+        QCOMPARE(history.Count(), 3);
         QCOMPARE(history.FileList().Lines(),
                  QStringList({"/m|2013-09-23|/t/|2|2013-01-01 00:00:00|",
-                              "/Z|2013-09-23|/u/|3|2013-01-02 00:00:00|"}));
+                              "/z|2013-09-23|/u/|3|2013-01-02 00:00:00|",
+                              "/Z|2013-09-23|/v/|4|2013-01-03 00:00:00|"}));
+    }
+
+    void keysThatDifferOnlyInLetterCaseAreTwoRecords()
+    {
+        TestFolder folder;
+        const QStringList lines = {"/x/Report.txt|2013-05-04|/t/|10|2013-05-01 10:00:00|",
+                                   "/x/report.txt|2013-05-04|/u/|20|2013-05-01 10:00:00|"};
+        const QString path = folder.write("Hist-0001.txt", historyFile(lines));
+        HistoryStore history;
+        history.SetToday(kToday);
+        history.LoadList(path);
+        THistoryEntry upper, lower, other;
+        QVERIFY(history.FindHistory("/x/Report.txt", upper));
+        QVERIFY(history.FindHistory("/x/report.txt", lower));
+        QVERIFY(!history.FindHistory("/x/REPORT.txt", other));
+        QCOMPARE(upper.TargetDir + lower.TargetDir, QString("/t//u/"));
+        QVERIFY(!history.AddNewRecord("/x/report.txt|2013-09-23|/v/|1|2013-05-01 10:00:00|"));
+        QVERIFY(history.AddNewRecord("/x/REPORT.txt|2013-09-23|/v/|1|2013-05-01 10:00:00|"));
+        QVERIFY(history.AddHistory("/x/report.txt", "/u/", "21", "2013-06-01 10:00:00"));
+        history.SaveList();
+        QCOMPARE(readBytes(path),
+                 historyFile({lines[0], "/x/report.txt|2013-09-23|/u/|21|2013-06-01 10:00:00|",
+                              "/x/REPORT.txt|2013-09-23|/v/|1|2013-05-01 10:00:00|"}));
+    }
+
+    void namesThatAreNotUtf8SurviveSaveAndLoad()
+    {
+        TestFolder folder;
+        const QString file = FileNameToText("/x/caf\xE9/\xE2\x82\x80z\x80");
+        HistoryStore history;
+        history.SetToday(kToday);
+        history.LoadList(folder.file("Hist-0001.txt"));
+        QVERIFY(history.AddHistory(file, "/t/", "1", "2013-05-01 10:00:00"));
+        history.SaveList();
+        HistoryStore loaded;
+        loaded.LoadList(folder.file("Hist-0001.txt"));
+        QCOMPARE(loaded.FileList().Count(), 1);
+        QCOMPARE(TextToFileName(GetToken(loaded.FileList()[0], 1, u'|')),
+                 QByteArray("/x/caf\xE9/\xE2\x82\x80z\x80"));
+        THistoryEntry entry;
+        QVERIFY(loaded.FindHistory(file, entry));
     }
 
     void aRecordMadeByTheCallerIsAddedOnlyForANewKey()

@@ -4,6 +4,7 @@
 
 #include "core/DataStore.h"
 #include "core/Records.h"
+#include "core/platform/FileNames.h"
 #include "support/DialogSteps.h"
 #include "support/DropFiles.h"
 #include "support/ModalAnswer.h"
@@ -169,16 +170,18 @@ private slots:
         QVERIFY(!form.sbSave->isEnabled());
     }
 
-    void theSameItemIsNotAddedTwice_data()
+    void anItemIsAddedOnceForEachExactPath_data()
     {
         QTest::addColumn<QString>("again");
-        QTest::newRow("dropped again") << "data";
-        QTest::newRow("other letter case") << "DATA";
-        QTest::newRow("with a trailing slash") << "data/";
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("dropped again") << "data" << QStringList{"data"};
+        QTest::newRow("with a trailing slash") << "data/" << QStringList{"data"};
+        QTest::newRow("other letter case") << "DATA" << QStringList{"DATA", "data"};
     }
-    void theSameItemIsNotAddedTwice()
+    void anItemIsAddedOnceForEachExactPath()
     {
         QFETCH(QString, again);
+        QFETCH(QStringList, items);
         TProfile profile;
         TestFolder source;
         source.makeFolder("data");
@@ -189,7 +192,40 @@ private slots:
         QVERIFY(Drop(form, {source.file("data")}));
         QVERIFY(Drop(form, {source.file(again)}));
 
-        QCOMPARE(Column(form, 1), QStringList{source.folder("data")});
+        QStringList folders;
+        for (const QString &item : items)
+            folders.append(source.folder(item));
+        QCOMPARE(Column(form, 1), folders);
+    }
+
+    void linesWithoutAPathAreNotShownButKeptOnSave()
+    {
+        TProfile profile;
+        profile.WriteItems({"", FolderRecord("/srv/b/"), "|||", "|5|2013-01-01 00:00:00|0|/x|"});
+        TestFolder source;
+        TFilesForm form(profile.store, profile.row);
+        ShowWindow(form);
+        QCOMPARE(Column(form, 1), QStringList{"/srv/b/"});
+
+        QVERIFY(Drop(form, {source.makeFolder("new")}));
+        QTest::mouseClick(form.sbSave, Qt::LeftButton);
+
+        TStrList saved = MakeItemList();
+        saved.LoadFromFile(profile.ItemFile());
+        QCOMPARE(saved.Count(), 5);
+        for (const QString &line : {"", "|||", "|5|2013-01-01 00:00:00|0|/x|"})
+            QCOMPARE(saved.Lines().count(line), 1);
+        QCOMPARE(form.SavingCount(), 2);
+    }
+
+    void namesThatAreNotUtf8ShowTheirBytes()
+    {
+        TProfile profile;
+        profile.WriteItems({FolderRecord(FileNameToText("/srv/caf\xE9/"))});
+        TFilesForm form(profile.store, profile.row);
+        ShowWindow(form);
+
+        QCOMPARE(Column(form, 1), QStringList{"/srv/caf\\xE9/"});
     }
 
     void namesTheRecordCannotHoldAreRefused_data()

@@ -1,6 +1,7 @@
 #include "DirectoryListing.h"
 
-#include <QFile>
+#include "FileNames.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,8 +28,7 @@ bool isAscii(const char *text, size_t length)
 
 TDirectoryListing::TDirectoryListing(const QString &folder)
 {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(TextToFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     m_dir = ::fdopendir(fd);
@@ -59,11 +59,10 @@ void TDirectoryListing::DecodeName(QString &name) const
     const char *bytes = m_entry->d_name;
     const size_t length = std::strlen(bytes);
     if (!isAscii(bytes, length)) {
-        name = QString::fromLocal8Bit(bytes, qsizetype(length));
+        name = FileNameToText(QByteArrayView(bytes, qsizetype(length)));
         return;
     }
-    // ASCII reads the same in every 8-bit locale encoding and converts into the buffer that the
-    // previous name left, unless someone still shares it.
+    // ASCII converts into the buffer that the previous name left, unless someone still shares it.
     if (name.isDetached()) {
         name.resize(0);
         name.append(QLatin1StringView(bytes, qsizetype(length)));

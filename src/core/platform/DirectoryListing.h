@@ -32,8 +32,8 @@ public:
     // Moves to the next entry other than "." and ".."; false when none is left.
     bool Next();
 
-    // The current entry's name decoded from the locale's 8-bit encoding into `name`, whose
-    // buffer is reused so that a walk does not allocate a string per entry.
+    // The current entry's name as text (FileNameToText: any bytes round-trip) into `name`,
+    // whose buffer is reused so that a walk does not allocate a string per entry.
     void DecodeName(QString &name) const;
     // The hidden bit, which the name alone decides: callers can skip an entry without reading
     // its details.

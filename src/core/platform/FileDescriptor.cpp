@@ -1,13 +1,14 @@
 #include "FileDescriptor.h"
 
-#include <QFile>
+#include "FileNames.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 TFileDescriptor TFileDescriptor::openForReading(const QString &path)
 {
     return TFileDescriptor(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        ::open(TextToFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
 }
 
 TFileDescriptor::~TFileDescriptor()

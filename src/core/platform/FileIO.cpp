@@ -1,10 +1,10 @@
 #include "FileIO.h"
 
 #include "FileDescriptor.h"
+#include "FileNames.h"
 #include "SystemError.h"
 #include "core/TextHelpers.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -97,7 +97,7 @@ bool TFileWriter::Create(const QString &fileName, bool makeWritable)
 {
     m_fd.reset();
     m_error.clear();
-    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray name = TextToFileName(fileName);
     if (makeWritable && !clearReadOnly(name))
         return fail();
     m_fd = std::make_unique<TFileDescriptor>(

@@ -1,9 +1,8 @@
 #include "FileSystem.h"
 
 #include "FileDescriptor.h"
+#include "FileNames.h"
 
-#include <QDir>
-#include <QFile>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -12,7 +11,7 @@ namespace
 
 bool statPath(const QString &path, struct stat &st)
 {
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::stat(TextToFileName(path).constData(), &st) == 0;
 }
 
 TFileTime modifiedTime(const struct stat &st)
@@ -23,7 +22,7 @@ TFileTime modifiedTime(const struct stat &st)
 std::optional<struct statvfs> fileSystemOf(const QString &folder)
 {
     struct statvfs fs;
-    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+    if (::statvfs(TextToFileName(folder).constData(), &fs) != 0)
         return std::nullopt;
     return fs;
 }
@@ -32,9 +31,11 @@ std::optional<struct statvfs> fileSystemOf(const QString &folder)
 
 void ForceFileFolder(const QString &fileName)
 {
-    const QString folder = fileName.first(fileName.lastIndexOf(u'/') + 1);
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    // Folder by folder with the names' own bytes (a Qt folder call would re-encode them).
+    const QByteArray folder = TextToFileName(fileName.first(fileName.lastIndexOf(u'/') + 1));
+    for (qsizetype slash = folder.indexOf('/', 1); slash > 0;
+         slash = folder.indexOf('/', slash + 1))
+        (void)::mkdir(folder.first(slash).constData(), 0777);
 }
 
 bool PathExists(const QString &path)
@@ -55,7 +56,7 @@ qint64 PathSize(const QString &path)
     if (statPath(path, st))
         return S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
     // A dangling link is still an entry of its folder.
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? 0 : -1;
+    return ::lstat(TextToFileName(path).constData(), &st) == 0 ? 0 : -1;
 }
 
 bool FileSizeAndTime(const QString &fileName, qint64 &size, TFileTime &time)

@@ -1,9 +1,9 @@
 #include "KernelCopy.h"
 
 #include "FileDescriptor.h"
+#include "FileNames.h"
 #include "core/TextHelpers.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -23,7 +23,7 @@ constexpr int kRandomNameAttempts = 16;
 
 QByteArray encoded(const QString &path)
 {
-    return QFile::encodeName(path);
+    return TextToFileName(path);
 }
 
 QString folderOf(const QString &path)

@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "FileNames.h"
 #include "FileSystem.h"
 
 #include <QDBusConnection>
@@ -31,14 +32,14 @@ void SetShellHandOff(TShellHandOff *handOff)
 
 void ShellOpen(const QString &path)
 {
-    currentHandOff->OpenUrl(QUrl::fromLocalFile(path));
+    currentHandOff->OpenUrl(FileNameToUrl(path));
 }
 
 void ShowInExplorer(const QString &fileName)
 {
     if (!FileExists(fileName) || currentHandOff->ShowItem(fileName))
         return;
-    currentHandOff->OpenUrl(QUrl::fromLocalFile(fileName.first(fileName.lastIndexOf(u'/') + 1)));
+    currentHandOff->OpenUrl(FileNameToUrl(fileName.first(fileName.lastIndexOf(u'/') + 1)));
 }
 
 void OpenURL(const QString &url)
@@ -56,6 +57,6 @@ bool ShowItemInFileManager(const QString &fileName)
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(fileName).toString()} << QString();
+    call << QStringList{FileNameToUrl(fileName).toString(QUrl::FullyEncoded)} << QString();
     return bus.call(call, QDBus::Block, kShowItemTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
