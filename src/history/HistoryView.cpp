@@ -15,13 +15,11 @@ QStringView fileOf(QStringView line)
     return TokenView(line, 1, RecordSeparator);
 }
 
-// The folder key as the folder list compares it: trimmed, a to z folded.
+// The folder key as the folder list compares it: trimmed, and exact, since folders whose names
+// differ only in letter case are two folders.
 QString folderKey(QStringView folder)
 {
-    QString key = TrimBlanks(folder).toString();
-    for (QChar &c : key)
-        c = QChar(FoldAscii(c.unicode()));
-    return key;
+    return TrimBlanks(folder).toString();
 }
 
 } // namespace
@@ -168,7 +166,7 @@ std::optional<std::vector<int>> THistoryView::topFolderEntries(const TKeepGoing 
             return std::nullopt;
         const QStringView file = fileOf(lines[i]);
         const QStringView folder = file.first(file.lastIndexOf(u'/') + 1);
-        if (!previous.isNull() && SameTextAscii(TrimBlanks(folder), TrimBlanks(previous)))
+        if (!previous.isNull() && TrimBlanks(folder) == TrimBlanks(previous))
             continue;
         previous = folder.toString();
         const QString key = folderKey(folder);

@@ -189,7 +189,7 @@ void TFilesForm::AddPath(const QString &path)
         return;
     if (!HistoryStore::IsRecordable(path)) {
         ShowMessageDialog(QStringLiteral("Error"),
-                          QStringLiteral("This name cannot be stored: ") + path);
+                          QStringLiteral("This name cannot be stored: ") + DisplayFileName(path));
         return;
     }
     const int row = ::AddPath(FileList, path);
@@ -238,7 +238,7 @@ void TFilesForm::sbDeleteClick()
             question += QStringLiteral("...\r\n");
             break;
         }
-        question += FileList.GetTokenStr(rows[i], "File") + QStringLiteral("\r\n");
+        question += DisplayFileName(FileList.GetTokenStr(rows[i], "File")) + QStringLiteral("\r\n");
     }
     if (!ShowConfirmDialog(QStringLiteral("Remove file(s) from list?"), question, true))
         return;

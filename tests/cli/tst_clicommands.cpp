@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
@@ -293,6 +294,8 @@ void TestCliCommands::namesThatAreNotUtf8AreBackedUpByteForByte()
     QFETCH(QString, shown);
 
     CliFixture f;
+    // QTemporaryDir cannot remove names that are not UTF-8; rm takes them as bytes.
+    const auto removeAll = qScopeGuard([&f] { QProcess::execute("rm", {"-rf", f.Root.path()}); });
     const QByteArray docs = f.Root.makeFolder("src/docs").toUtf8();
     const QByteArray target = f.Target.toUtf8();
     QVERIFY(writeRaw(docs + name, "file"));

@@ -101,9 +101,12 @@ void TestNewFileDecision::sourceThatIsItsOwnTargetIsNeverTaken()
     TestFolder folder;
     const QString source = folder.write("A.txt", "a");
     qint64 space = 99;
-    QVERIFY(
-        !NeedsCopy(source, folder.file("a.TXT"), fcOverwrite, foundEntry("A.txt", 1, {}), space));
+    QVERIFY(!NeedsCopy(source, source, fcOverwrite, foundEntry("A.txt", 1, {}), space));
     QCOMPARE(space, 0);
+    // Another letter case is another file.
+    QVERIFY(
+        NeedsCopy(source, folder.file("a.TXT"), fcOverwrite, foundEntry("A.txt", 1, {}), space));
+    QCOMPARE(space, 1);
 }
 
 void TestNewFileDecision::sameDateText_data()

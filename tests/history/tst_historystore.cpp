@@ -51,14 +51,14 @@ private slots:
         history.SetToday(kToday);
         history.LoadList(path);
 
-        QVERIFY(history.UpdateHistory("/data/A.TXT", "/u/", "11", "2013-05-02 10:00:00"));
+        QVERIFY(history.UpdateHistory("/Data/a.txt", "/u/", "11", "2013-05-02 10:00:00"));
         QVERIFY(history.UpdateHistory("/data/b.txt", "/u/", "21", "2013-05-02 10:00:00"));
         QVERIFY(history.AddHistory("/data/new.txt", "/u/", "5", "2013-05-02 10:00:00"));
         QVERIFY(history.UpdateHistory("/data/other.txt", "/u/", "6", "2013-05-02 10:00:00"));
         history.SaveList();
 
         QCOMPARE(readBytes(path),
-                 historyFile({"/data/A.TXT|2013-05-04|/u/|11|2013-05-02 10:00:00|",
+                 historyFile({"/Data/a.txt|2013-05-04|/u/|11|2013-05-02 10:00:00|",
                               "/data/b.txt|2013-05-04|/u/|21|2013-05-02 10:00:00|",
                               "/data/new.txt|2013-09-23|/u/|5|2013-05-02 10:00:00|",
                               "/data/other.txt|2013-09-23|/u/|6|2013-05-02 10:00:00|"}));
@@ -169,10 +169,10 @@ private slots:
             "Hist-0001.txt", historyFile({"/a|2013-05-04|/t/|10|2013-05-01 10:00:00|"}));
         HistoryStore history;
         history.LoadList(path);
-        QVERIFY(!history.AddNewRecord("/A|2013-09-23|/|1|9/20/13"));
+        QVERIFY(!history.AddNewRecord("/a|2013-09-23|/|1|9/20/13"));
         QVERIFY(history.AddNewRecord("/c|2013-09-23|/|3|9/20/13"));
         QVERIFY(history.AddNewRecord("/b|2013-09-23|/|2|9/20/13 10:11:12 AM"));
-        QVERIFY(!history.AddNewRecord("/B|2013-09-23|/|2|9/20/13"));
+        QVERIFY(!history.AddNewRecord("/b|2013-09-23|/|2|9/20/13"));
         history.SaveList();
         QCOMPARE(readBytes(path), historyFile({"/a|2013-05-04|/t/|10|2013-05-01 10:00:00|",
                                                "/b|2013-09-23|/|2|9/20/13 10:11:12 AM",
@@ -188,7 +188,7 @@ private slots:
         HistoryStore history;
         history.LoadList(path);
         THistoryEntry entry;
-        QVERIFY(history.FindHistory("/A", entry));
+        QVERIFY(history.FindHistory("/a", entry));
         QCOMPARE(entry.FileDate, QString("2013-05-04 00:00:00"));
         QVERIFY(history.FindHistory(" /b ", entry));
         QCOMPARE(entry.FileDate, QString("2013-05-01 10:00:00"));

@@ -1,5 +1,6 @@
 #include "FileNames.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace
@@ -51,6 +52,15 @@ int sequenceLength(const uchar *s, qsizetype available)
     return length;
 }
 
+// Valid UTF-8 as text. A name may start with the bytes of a byte-order mark, and they are part
+// of it: QString::fromUtf8 would drop them.
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 bool isEscape(char16_t c)
 {
     return c >= kFirstEscape && c <= kLastEscape;
@@ -69,13 +79,13 @@ QString FileNameToText(QByteArrayView bytes)
             i += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.sliced(runStart, i - runStart));
+        text += decodeUtf8(bytes.sliced(runStart, i - runStart));
         text += QChar(char16_t(kEscapeBase + data[i]));
         runStart = ++i;
     }
     if (runStart == 0)
-        return QString::fromUtf8(bytes);
-    text += QString::fromUtf8(bytes.sliced(runStart));
+        return decodeUtf8(bytes);
+    text += decodeUtf8(bytes.sliced(runStart));
     return text;
 }
 
