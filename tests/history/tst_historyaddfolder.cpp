@@ -61,7 +61,7 @@ private slots:
         root.write("backup/known.txt", "an entry itself", kModified);
         root.write("backup/a|b.txt", "no record can hold this name", kModified);
         const QStringList before = {
-            backup + "KNOWN.txt|2013-09-01|/elsewhere/|15|2013-09-01 08:00:00|",
+            backup + "known.txt|2013-09-01|/elsewhere/|15|2013-09-01 08:00:00|",
             root.file("source/copy.txt") + "|2013-09-01|" + backup + "|16|2013-09-01 08:00:00|",
         };
         const QString historyFile = root.write("Hist-0001.txt", utf16File(before));
