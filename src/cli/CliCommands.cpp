@@ -2,6 +2,7 @@
 
 #include "TerminalFrontEnd.h"
 #include "core/DataStore.h"
+#include "core/FileError.h"
 #include "core/ItemPaths.h"
 #include "core/Records.h"
 #include "core/platform/Console.h"
@@ -42,8 +43,9 @@ const QString kUsage = QStringLiteral(
     "\n"
     "PROFILE is a profile's name or its number. --data DIR uses the data folder DIR.\n"
     "--quiet hides the progress line. Ctrl+C stops a backup, a count or a check.\n"
-    "Exit status: 0 done, 1 some copies failed, 2 usage or data error, 3 stopped,\n"
-    "4 not enough space on the target disk.\n");
+    "Exit status: 0 done, 1 some copies failed or a data file could not be saved,\n"
+    "2 usage or data error, 3 stopped, 4 not enough space on the target disk or on the\n"
+    "disk of the data folder.\n");
 
 const QStringList kConflictWords = {"skip", "overwrite", "update"};
 const QStringList kLayoutWords = {"relative", "full", "flat"};
@@ -247,6 +249,11 @@ private:
                 QStringLiteral("Add folders or files first: fernhold-cli add PROFILE PATH")};
         if (!front.LastStatus().isEmpty())
             m_out << DisplayFileName(front.LastStatus()) << '\n';
+        if (!report.Result.SaveError.isEmpty()) {
+            m_out.flush();
+            m_err << QStringLiteral("Error: ") << DisplayFileName(report.Result.SaveError) << '\n';
+            return report.Result.SaveNoSpace ? ecNoSpace : ecSaveFailed;
+        }
         switch (report.Result.Outcome) {
         case TRunOutcome::Done:
             return report.Result.Errors > 0 ? ecCopiesFailed : ecDone;
@@ -304,6 +311,15 @@ const TCommandSpec &commandSpec(const QCommandLineParser &parser)
     throw TCliError{QStringLiteral("Unknown command: %1\n\n").arg(positional[0]) + kUsage};
 }
 
+// A data file that cannot be read, or is no regular file, is a data error; one that cannot be
+// saved is a failure, or a full disk.
+int exitCodeOf(const FileError &error)
+{
+    if (error.Kind() != FileError::TKind::Write)
+        return ecUsage;
+    return error.NoSpace() ? ecNoSpace : ecSaveFailed;
+}
+
 // The program folder and the data folder's name in it.
 std::pair<QString, QString> dataLocation(const QCommandLineParser &parser,
                                          const QString &executableFolder)
@@ -352,6 +368,10 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
         out.flush();
         err << DisplayFileName(error.Message) << (error.Message.endsWith('\n') ? "" : "\n");
         return ecUsage;
+    } catch (const FileError &error) {
+        out.flush();
+        err << QStringLiteral("Error: ") << QString::fromUtf8(error.what()) << '\n';
+        return exitCodeOf(error);
     } catch (const std::exception &error) {
         out.flush();
         err << QStringLiteral("Error: ") << QString::fromLocal8Bit(error.what()) << '\n';

@@ -10,9 +10,10 @@
 enum TExitCode : int {
     ecDone = 0,
     ecCopiesFailed = 1,
-    ecUsage = 2, // usage or data error, or the data folder is in use
+    ecSaveFailed = 1, // a data file could not be saved (its previous content is kept)
+    ecUsage = 2,      // usage or data error, or the data folder is in use
     ecStopped = 3,
-    ecNoSpace = 4,
+    ecNoSpace = 4, // on the target disk, or on the disk of the data folder
 };
 
 // Runs the command in `arguments` (without the program name). The data folder is found as the

@@ -3,15 +3,18 @@
 #include "DateText.h"
 #include "FileError.h"
 #include "Records.h"
+#include "platform/DataFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
+#include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -36,11 +39,36 @@ bool usableDataFolder(const QString &dataFolder)
     return probe.open();
 }
 
+// The values of section `group` of an INI text, as QSettings writes it ("[Config]", then
+// "Key=value" lines); comment lines, other sections and surrounding blanks are passed over.
+QHash<QString, QString> iniSection(const QByteArray &ini, QStringView group)
+{
+    QHash<QString, QString> values;
+    bool inGroup = false;
+    for (const QByteArray &rawLine : ini.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            inGroup = QStringView(line).sliced(1, line.size() - 2).trimmed() == group;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inGroup && equals > 0) {
+            QString value = line.sliced(equals + 1).trimmed();
+            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+                value = value.sliced(1, value.size() - 2);
+            values.insert(line.first(equals).trimmed(), value);
+        }
+    }
+    return values;
+}
+
 // An integer setting; `fallback` when the key is missing or not a whole number.
-qint64 readInteger(const QSettings &settings, const QString &key, qint64 fallback)
+qint64 readInteger(const QHash<QString, QString> &settings, const QString &key, qint64 fallback)
 {
     bool ok = false;
-    const qint64 value = ParseInt64(settings.value(key).toString(), &ok);
+    const qint64 value = ParseInt64(settings.value(key), &ok);
     return ok ? value : fallback;
 }
 
@@ -122,8 +150,19 @@ void DataStore::SaveProfiles()
 
 void DataStore::ReadSettings()
 {
-    QSettings settings(ConfigFileName, QSettings::IniFormat);
-    settings.beginGroup(kConfigGroup);
+    QByteArray ini;
+    TDataFileReader file;
+    switch (file.Open(ConfigFileName)) {
+    case TDataFileReader::TOpen::Missing:
+        break;
+    case TDataFileReader::TOpen::Failed:
+        throw FileError::cannotRead(ConfigFileName, file.Error());
+    case TDataFileReader::TOpen::Opened:
+        if (!file.ReadAll(ini))
+            throw FileError::cannotRead(ConfigFileName, file.Error());
+        break;
+    }
+    const QHash<QString, QString> settings = iniSection(ini, kConfigGroup);
     ProfileID = clampToInt(readInteger(settings, "ProfileID", 0), 0);
     LogsKeepDays = readInteger(settings, "LogsKeepDays", 1) > 0;
     ProfileNameWidth = clampToInt(readInteger(settings, "ProfileNameWidth", -1), -1);
@@ -132,30 +171,46 @@ void DataStore::ReadSettings()
 
 void DataStore::WriteSettings()
 {
-    QSettings settings(ConfigFileName, QSettings::IniFormat);
-    settings.beginGroup(kConfigGroup);
-    settings.setValue("ProfileID", ProfileID);
-    settings.setValue("LogsKeepDays", LogsKeepDays ? 1 : 0);
-    settings.setValue("ProfileNameWidth", ProfileNameWidth);
-    settings.setValue("ProfileDescWidth", ProfileDescWidth);
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        throw FileError::cannotCreate(ConfigFileName,
-                                      QStringLiteral("The settings could not be written."));
+    // Written through the same checked save as every data file (QSettings reports nothing when
+    // the disk is full and leaves an empty file), in the INI form QSettings reads.
+    const QString ini = QStringLiteral("[%1]\nProfileID=%2\nLogsKeepDays=%3\n"
+                                       "ProfileNameWidth=%4\nProfileDescWidth=%5\n")
+                            .arg(kConfigGroup)
+                            .arg(ProfileID)
+                            .arg(LogsKeepDays ? 1 : 0)
+                            .arg(ProfileNameWidth)
+                            .arg(ProfileDescWidth);
+    TDataFileError error;
+    if (!TDataFileWriter::Replace(ConfigFileName, ini.toUtf8(), error))
+        throw FileError::cannotSave(ConfigFileName, error);
 }
 
 int DataStore::AddProfile(const QString &name, const QString &desc)
 {
-    qint64 highest = ProfileID;
-    const int idKey = ProfileList.TokenNamesIndex("IDKey");
-    for (int row = 0; row < ProfileList.Count(); ++row)
-        highest = std::max(highest, ProfileList.GetTokenAsInt(row, idKey));
-    ProfileID = clampToInt(highest + 1, ProfileID + 1);
+    ProfileID = NewProfileID();
     const int row =
         ProfileList.AddTokenValues({false, name, desc, ProfileID, 0, QString(), 2, 0, QString()});
     SaveProfiles();
     return row;
+}
+
+int DataStore::NewProfileID() const
+{
+    QSet<qint64> used;
+    qint64 highest = ProfileID;
+    const int idKey = ProfileList.TokenNamesIndex("IDKey");
+    for (int row = 0; row < ProfileList.Count(); ++row) {
+        const qint64 id = ProfileList.GetTokenAsInt(row, idKey);
+        used.insert(id);
+        highest = std::max(highest, id);
+    }
+    if (highest < INT_MAX)
+        return int(highest + 1);
+    // The numbers have run out at the top: the smallest one no profile holds.
+    int id = 1;
+    while (used.contains(id))
+        ++id;
+    return id;
 }
 
 void DataStore::UpdateProfileToken(int row, const QString &tokenName, const QString &value)

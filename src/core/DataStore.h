@@ -57,9 +57,12 @@ public:
     void WriteSettings();
 
     // --- profile records (each change is saved at once) ---
-    // Appends a new profile and returns its row. Its IDKey is one more than both the counter and
-    // every IDKey in the list, so a lost Config.ini never makes a profile reuse another's files.
+    // Appends a new profile and returns its row. Its IDKey is NewProfileID().
     int AddProfile(const QString &name, const QString &desc);
+    // One more than both the counter and every IDKey in the list, so a lost Config.ini never
+    // makes a profile reuse another's files; when that passes the largest IDKey, the smallest
+    // number that no profile holds.
+    int NewProfileID() const;
     void UpdateProfileToken(int row, const QString &tokenName, const QString &value);
     // Nothing changes when no profile has `idKey` (the save still happens).
     void UpdateProfileTokenByKey(const QString &idKey, const QString &tokenName,

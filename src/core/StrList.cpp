@@ -1,9 +1,8 @@
 #include "StrList.h"
 
 #include "FileError.h"
+#include "platform/DataFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QtEndian>
 #include <algorithm>
@@ -520,21 +519,17 @@ QByteArray TStrList::FileImage() const
 
 void TStrList::SaveToFile(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError::cannotCreate(fileName, file.errorString());
-    bool written;
-    if (Encryptor) {
+    TDataFileWriter file(fileName);
+    bool saved = file.Open();
+    if (saved && Encryptor) {
         QByteArray encrypted;
         Encryptor(*this, FileImage(), encrypted);
-        written = file.write(encrypted) == encrypted.size();
-    } else {
-        written = writeImage([&file](QByteArrayView bytes) {
-            return file.write(bytes.data(), bytes.size()) == bytes.size();
-        });
+        saved = file.Write(encrypted);
+    } else if (saved) {
+        saved = writeImage([&file](QByteArrayView bytes) { return file.Write(bytes); });
     }
-    if (!written || !file.commit())
-        throw FileError::cannotCreate(fileName, file.errorString());
+    if (!saved || !file.Commit())
+        throw FileError::cannotSave(fileName, file.Error());
 }
 
 void TStrList::AddUtf16Lines(QByteArrayView bytes)
@@ -547,23 +542,31 @@ void TStrList::AddUtf16Lines(QByteArrayView bytes)
 bool TStrList::LoadFromFile(const QString &fileName, const std::function<bool()> &keepGoing)
 {
     Clear();
-    QFile file(fileName);
-    if (!file.exists())
+    TDataFileReader file;
+    switch (file.Open(fileName)) {
+    case TDataFileReader::TOpen::Missing:
         return true;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError::cannotOpen(fileName, file.errorString());
-    if (file.size() == 0)
-        return true;
+    case TDataFileReader::TOpen::Failed:
+        throw FileError::cannotRead(fileName, file.Error());
+    case TDataFileReader::TOpen::Opened:
+        break;
+    }
     Utf16LineSplitter splitter(*this);
+    qint64 total = 0;
     if (Decryptor) {
-        const QByteArray raw = file.readAll();
+        QByteArray raw;
+        if (!file.ReadAll(raw))
+            throw FileError::cannotRead(fileName, file.Error());
+        total = raw.size();
         QByteArray plain;
-        Decryptor(*this, raw, plain);
+        if (total > 0)
+            Decryptor(*this, raw, plain);
         splitter.feed(plain);
     } else {
         QByteArray slice(kReadChunk, Qt::Uninitialized);
         qint64 got;
-        while ((got = file.read(slice.data(), slice.size())) > 0) {
+        while ((got = file.Read(slice.data(), slice.size())) > 0) {
+            total += got;
             splitter.feed(QByteArrayView(slice.constData(), got));
             if (keepGoing && !keepGoing()) {
                 Clear();
@@ -572,9 +575,11 @@ bool TStrList::LoadFromFile(const QString &fileName, const std::function<bool()>
         }
         if (got < 0) {
             Clear();
-            throw FileError::cannotOpen(fileName, file.errorString());
+            throw FileError::cannotRead(fileName, file.Error());
         }
     }
+    if (total == 0)
+        return true;
     splitter.finish();
     m_modified = true;
     return true;

@@ -132,12 +132,13 @@ public:
 
     // --- files ---
     // Replaces the lines by the file's; a missing file leaves the list empty. Throws FileError
-    // when the file exists but cannot be read. A large file is read in slices, and `keepGoing`
-    // (when given) is asked after each: false ends the load with the list empty, and the result
-    // is false.
+    // when the file exists but cannot be read or is not a regular file (never waits on a FIFO). A
+    // large file is read in slices, and `keepGoing` (when given) is asked after each: false ends
+    // the load with the list empty, and the result is false.
     bool LoadFromFile(const QString &fileName, const std::function<bool()> &keepGoing = {});
-    // Writes the whole list atomically (the previous file survives a failed save). Throws
-    // FileError when the file cannot be written.
+    // Writes the whole list atomically, synced to the disk before it takes the file's name.
+    // Throws FileError when any write, the sync or the rename fails; the previous file is then
+    // left as it was and no temporary file remains.
     void SaveToFile(const QString &fileName) const;
     // The exact bytes SaveToFile writes (before the Encryptor).
     QByteArray FileImage() const;

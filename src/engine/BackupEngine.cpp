@@ -2,8 +2,11 @@
 
 #include "FrontEnd.h"
 #include "core/DataStore.h"
+#include "core/FileError.h"
 #include "core/RunFlags.h"
 #include "core/platform/AntiSleep.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/SystemError.h"
 #include "history/BackgroundHistory.h"
 #include "history/HistoryStore.h"
 #include "logs/LogBuffer.h"
@@ -88,14 +91,43 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder)
     m_context.History.OpenHistory(row);
     log.AddLog(QStringLiteral("***** Backup Start (Profile: ") + name + QStringLiteral(") *****"));
     log.AddLog(QStringLiteral("***** Backup to: ") + target + QStringLiteral("    *****"));
-    const TBackupResult result =
+    TBackupResult result =
         TBackupRun(m_context, CheckInHist).GoBackup(idKey, target, fileConflict, dirStruct);
+    saveHistory(result, target);
     log.AddLog(QStringLiteral("***** Backup End *****"));
     for (int i = 0; i < 3; ++i)
         log.AddLog(QString());
-    m_context.History.SaveHistory();
-    log.SaveLog();
+    try {
+        log.SaveLog();
+    } catch (const FileError &error) {
+        result.NoteSaveFailure(QString::fromUtf8(error.what()), error.NoSpace());
+    }
+    if (!result.SaveError.isEmpty())
+        m_context.Front.ShowMessageDialog(QStringLiteral("Error"), result.SaveError);
     return result;
+}
+
+void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
+{
+    // The history claims the copies as backed up, so they reach the target disk first: one
+    // flush of its file system after the run, not one sync per copied file.
+    if (result.Done > result.Errors) {
+        if (const int error = SyncFileSystem(target); error != 0) {
+            result.NoteSaveFailure(
+                QStringLiteral("The copies could not be written to the target disk, so the "
+                               "history is not saved: ") +
+                    ErrorText(error),
+                IsNoSpaceError(error));
+            m_context.Log.AddLog(QStringLiteral("Error: ") + result.SaveError);
+            return;
+        }
+    }
+    try {
+        m_context.History.SaveHistory();
+    } catch (const FileError &error) {
+        result.NoteSaveFailure(QString::fromUtf8(error.what()), error.NoSpace());
+        m_context.Log.AddLog(QStringLiteral("Error: ") + result.SaveError);
+    }
 }
 
 std::optional<TScanOutcome> BackupEngine::mnCountClick(int row)

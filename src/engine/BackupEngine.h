@@ -47,7 +47,8 @@ public:
     // The Backup command for the profile at `row` (-1: none selected): asks for the target
     // folder and confirmation through the front end, stores the folder in the profile, opens the
     // profile's history, runs the backup between the log's start and end banners, and saves the
-    // history and the log.
+    // history and the log. A record that cannot be saved is shown in a message ("Error") and
+    // noted in the result's SaveError; the previous file stays as it was.
     TBackupReport sbBackupClick(int row);
 
     // "Count Files and Sizes", "Check new files" and "Count Backuped Files" for the profile at
@@ -62,6 +63,9 @@ private:
     bool begin();
     bool validRow(int row) const;
     TBackupResult runBackup(int row, const QString &folder);
+    // Flushes the target's file system and saves the history; a failure is noted in `result`
+    // and in the log.
+    void saveHistory(TBackupResult &result, const QString &target);
 
     TEngineContext m_context;
     bool m_running = false;

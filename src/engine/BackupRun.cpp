@@ -5,18 +5,21 @@
 #include "ItemSearch.h"
 #include "core/DataStore.h"
 #include "core/EventPump.h"
+#include "core/FileError.h"
 #include "core/NumberText.h"
 #include "core/RunFlags.h"
 #include "core/Termination.h"
 #include "core/TextHelpers.h"
 #include "core/Ticks.h"
 #include "core/platform/AntiSleep.h"
+#include "core/platform/FileSystem.h"
 #include "history/BackgroundHistory.h"
 #include "logs/LogBuffer.h"
 #include "search/FileSearchers.h"
 
 #include <QDate>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace
 {
@@ -27,12 +30,34 @@ const QString kSearchUpdateCaption = QStringLiteral("Searching files ... ");
 constexpr qint64 kStatusLineSize = 52428800;
 constexpr int kStatusPathLength = 72;
 
+// Room for what a save of the run's records adds to the Data folder beyond the old files and
+// the new history records: the log lines of the run, the profile list and the settings.
+constexpr qint64 kDataSpaceMargin = 64 * 1024;
+// UTF-16 characters of a history record beyond its source path and target folder: the
+// separators, the dates, the size and the line end.
+constexpr qint64 kRecordExtraChars = 64;
+
 QString folderOf(const QString &path)
 {
     return path.first(path.lastIndexOf(u'/') + 1);
 }
 
+// The bytes a history record of `item` takes in the file.
+qint64 recordBytes(const TWorkItem &item)
+{
+    const qint64 targetFolder = item.TargetBase.size() + item.Source.size() - item.BasePathLen;
+    return 2 * (item.Source.size() + targetFolder + kRecordExtraChars);
+}
+
 } // namespace
+
+void TBackupResult::NoteSaveFailure(const QString &message, bool noSpace)
+{
+    if (!SaveError.isEmpty())
+        return;
+    SaveError = message;
+    SaveNoSpace = noSpace;
+}
 
 TBackupRun::TBackupRun(TEngineContext &context, bool CheckInHist)
     : m_context(context), m_checkInHist(CheckInHist)
@@ -77,7 +102,7 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
         return m_result;
     }
     front.ProgressClose();
-    if (!checkFreeSpace(BackupTarget)) {
+    if (!checkFreeSpace(BackupTarget) || !checkDataFreeSpace(IDKey)) {
         m_result.Outcome = TRunOutcome::NoSpace;
         return m_result;
     }
@@ -168,6 +193,27 @@ bool TBackupRun::checkFreeSpace(const QString &BackupTarget)
     return true;
 }
 
+bool TBackupRun::checkDataFreeSpace(const QString &IDKey)
+{
+    const DataStore &store = m_context.Store;
+    // Each save writes the whole new file beside the old one before it replaces it.
+    qint64 need = kDataSpaceMargin;
+    for (const QString &file : {store.HistFileName(IDKey), store.LogsFileName})
+        need += std::max<qint64>(PathSize(file), 0);
+    for (const TWorkItem &item : FileList)
+        need += recordBytes(item);
+    const std::optional<qint64> free = DiskFreeSize(store.DataFolder());
+    if (!free || need <= *free)
+        return true;
+    m_context.Front.ShowMessageDialog(
+        QStringLiteral("Insufficient disk space"),
+        QStringLiteral("Data folder needs space: ") + SizeText(need) +
+            QStringLiteral("\r\n\r\nData disk free space: ") + SizeText(*free) +
+            QStringLiteral("\r\n\r\nNot enough free space on the disk of the Data folder, "
+                           "copy aborted."));
+    return false;
+}
+
 bool TBackupRun::copyFiles()
 {
     FrontEnd &front = m_context.Front;
@@ -215,6 +261,16 @@ void TBackupRun::copyOneWorkItem(const TWorkItem &item)
 }
 
 void TBackupRun::storeStatistics(const QString &IDKey, const QString &BackupTarget)
+{
+    try {
+        storeStatisticsOf(IDKey, BackupTarget);
+    } catch (const FileError &error) {
+        // The history and the log are still to be saved.
+        m_result.NoteSaveFailure(QString::fromUtf8(error.what()), error.NoSpace());
+    }
+}
+
+void TBackupRun::storeStatisticsOf(const QString &IDKey, const QString &BackupTarget)
 {
     DataStore &store = m_context.Store;
     store.SetProfileBackupDate(IDKey, QDate::currentDate());

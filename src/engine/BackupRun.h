@@ -19,7 +19,8 @@ enum class TRunOutcome {
     Done,       // the copy phase ran to its end (copies may have failed: see Errors)
     Stopped,    // the user stopped the search or the copy
     NoNewFiles, // nothing to copy
-    NoSpace,    // the new files do not fit on the target disk
+    NoSpace,    // the new files do not fit on the target disk, or the run's records on the
+                // disk of the Data folder
 };
 
 struct TBackupResult {
@@ -29,6 +30,14 @@ struct TBackupResult {
     qint64 Done = 0;
     qint64 Bytes = 0;
     qint64 Errors = 0;
+    // The first of the run's records (its history, its log, the profile's statistics) that
+    // could not be saved, or the target disk failing to take the copies: the run did not
+    // succeed, whatever its outcome. Empty when everything was saved.
+    QString SaveError;
+    // That failure was a full disk.
+    bool SaveNoSpace = false;
+
+    void NoteSaveFailure(const QString &message, bool noSpace);
 };
 
 class TBackupRun
@@ -46,10 +55,15 @@ private:
     void searchItems(const QString &IDKey, const QString &BackupTarget, TDirStruct DirStruct);
     // False, after telling the user, when the new files do not fit.
     bool checkFreeSpace(const QString &BackupTarget);
+    // False, after telling the user, when the disk of the Data folder has no room for the
+    // run's history and log.
+    bool checkDataFreeSpace(const QString &IDKey);
     // True when the loop was ended by a stop.
     bool copyFiles();
     void copyOneWorkItem(const TWorkItem &item);
+    // A failed save is noted in the result; the run goes on to save its history and log.
     void storeStatistics(const QString &IDKey, const QString &BackupTarget);
+    void storeStatisticsOf(const QString &IDKey, const QString &BackupTarget);
     void showClosingStatus(quint32 startTick);
 
     TEngineContext &m_context;

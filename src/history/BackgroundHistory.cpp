@@ -2,8 +2,7 @@
 
 #include "core/DataStore.h"
 #include "core/FileError.h"
-
-#include <QFile>
+#include "core/platform/DataFile.h"
 
 BackgroundHistory::BackgroundHistory(DataStore &store) : m_store(store) {}
 
@@ -20,12 +19,11 @@ bool BackgroundHistory::OpenHistory(int row)
     // A reading still under way, or its failure nobody asked for, ends with the old history.
     CloseHistory();
     m_history = std::make_unique<HistoryStore>();
-    const QString fileName =
-        m_store.HistFileName(m_store.ProfileList.GetTokenStr(row, "IDKey"));
+    const QString fileName = m_store.HistFileName(m_store.ProfileList.GetTokenStr(row, "IDKey"));
     // The common failure shows at once, before the caller goes on.
-    QFile file(fileName);
-    if (file.exists() && !file.open(QIODevice::ReadOnly))
-        throw FileError::cannotOpen(fileName, file.errorString());
+    TDataFileReader file;
+    if (file.Open(fileName) == TDataFileReader::TOpen::Failed)
+        throw FileError::cannotRead(fileName, file.Error());
     m_reading = std::async(std::launch::async,
                            [history = m_history.get(), fileName] { history->LoadList(fileName); });
     m_opened = true;

@@ -3,6 +3,7 @@
 #include "core/TextHelpers.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/SingleInstance.h"
+#include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -35,11 +36,16 @@ public:
     {
     }
 
-    TRun Run(const QStringList &arguments)
+    // A run that has not ended after `timeoutMs` is killed and reported with the exit code -1.
+    TRun Run(const QStringList &arguments, int timeoutMs = 120000)
     {
         QProcess process;
         process.start(FERNHOLD_CLI_PATH, QStringList{"--data", Data} + arguments);
-        process.waitForFinished(120000);
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
@@ -117,6 +123,11 @@ private slots:
     void itemLinesWithoutAPathAreSkippedAndKept();
     void fileItemWithWildcardCharactersIsOneName_data();
     void fileItemWithWildcardCharactersIsOneName();
+    void aFullDataDiskFailsLoudlyAndKeepsEveryFile_data();
+    void aFullDataDiskFailsLoudlyAndKeepsEveryFile();
+    void somethingElseInPlaceOfADataFileIsRefusedAtOnce_data();
+    void somethingElseInPlaceOfADataFileIsRefusedAtOnce();
+    void createNeverReusesTheNumberOfAProfile();
 };
 
 void TestCliCommands::profileIsCreatedFilledBackedUpAndChecked()
@@ -463,6 +474,116 @@ void TestCliCommands::fileItemWithWildcardCharactersIsOneName()
     QCOMPARE(QDir(f.Target + "docs").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{name});
     QCOMPARE(readBytes(f.Target + "docs/" + name), "the one");
+}
+
+void TestCliCommands::aFullDataDiskFailsLoudlyAndKeepsEveryFile_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<QString>("message");       // part of the standard output and error
+    QTest::addColumn<QStringList>("keptFiles"); // byte for byte
+
+    QTest::newRow("create, no page free")
+        << QStringList{"create", "Photos"} << qint64(0)
+        << "Error: Cannot create file \"<data>Profile.txt\". No space left on device"
+        << QStringList{"Profile.txt", "Config.ini", "P-0001.txt", "Hist-0001.txt"};
+    QTest::newRow("add, no page free")
+        << QStringList{"add", "Docs", "<new folder>"} << qint64(0)
+        << "Error: Cannot create file \"<data>P-0001.txt\". No space left on device"
+        << QStringList{"Profile.txt", "Config.ini", "P-0001.txt", "Hist-0001.txt"};
+    QTest::newRow("backup, two pages free")
+        << QStringList{"backup", "Docs", "<target>"} << qint64(2 * 4096)
+        << "Not enough free space on the disk of the Data folder, copy aborted."
+        << QStringList{"Config.ini", "P-0001.txt", "Hist-0001.txt"};
+}
+
+void TestCliCommands::aFullDataDiskFailsLoudlyAndKeepsEveryFile()
+{
+    QFETCH(QStringList, command);
+    QFETCH(qint64, freeBytes);
+    QFETCH(QString, message);
+    QFETCH(QStringList, keptFiles);
+    SmallDisk disk(512);
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Reason()));
+    CliFixture f;
+    f.Data = disk.Path() + "Data/";
+    f.Root.write("src/docs/a.txt", "alpha");
+    QCOMPARE(f.Run({"create", "Docs"}).ExitCode, 0);
+    QCOMPARE(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode, 0);
+    QStringList history;
+    for (int i = 0; i < 50; ++i)
+        history.append(
+            QStringLiteral("/old/file %1.txt|2013-09-23|/b/|5|2013-09-20 10:11:12|").arg(i));
+    f.Root.write("history", utf16File(history));
+    QVERIFY(QFile::copy(f.Root.file("history"), f.Data + "Hist-0001.txt"));
+    QMap<QString, QByteArray> before;
+    for (const QString &file : QDir(f.Data).entryList(QDir::Files | QDir::Hidden))
+        before[file] = readBytes(f.Data + file);
+    QVERIFY(disk.Fill(freeBytes));
+    command.replaceInStrings("<new folder>", f.Root.makeFolder("src/more"));
+    command.replaceInStrings("<target>", f.Target);
+    message.replace("<data>", f.Data);
+
+    const TRun run = f.Run(command);
+
+    QCOMPARE(run.ExitCode, 4);
+    QVERIFY2((run.Out + run.Err).contains(message), qPrintable(run.Out + run.Err));
+    QCOMPARE(QDir(f.Data).entryList({"*.fernhold-part"}, QDir::Files | QDir::Hidden),
+             QStringList());
+    for (const QString &file : keptFiles)
+        QCOMPARE(readBytes(f.Data + file), before[file]);
+    QVERIFY(!QFileInfo::exists(f.Target + "docs/a.txt"));
+}
+
+void TestCliCommands::somethingElseInPlaceOfADataFileIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("command");
+
+    QTest::newRow("profile list") << "Profile.txt" << QStringList{"list"};
+    QTest::newRow("settings") << "Config.ini" << QStringList{"list"};
+    QTest::newRow("global exclusions") << "Exclusions.txt" << QStringList{"count", "Docs"};
+    QTest::newRow("item list") << "P-0001.txt" << QStringList{"count", "Docs"};
+    QTest::newRow("history") << "Hist-0001.txt" << QStringList{"check", "Docs"};
+    QTest::newRow("log") << "Logs.txt" << QStringList{"backup", "Docs", "<target>"};
+}
+
+void TestCliCommands::somethingElseInPlaceOfADataFileIsRefusedAtOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, command);
+    CliFixture f;
+    f.Root.write("src/docs/a.txt", "alpha");
+    QCOMPARE(f.Run({"create", "Docs"}).ExitCode, 0);
+    QCOMPARE(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode, 0);
+    const QByteArray path = QFile::encodeName(f.Data + file);
+    QFile::remove(f.Data + file);
+    QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+    command.replaceInStrings("<target>", f.Target);
+
+    const TRun run = f.Run(command, 20000);
+
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY2(
+        run.Err.contains("Error: Cannot open file \"" + f.Data + file + "\". Not a regular file\n"),
+        qPrintable(run.Err));
+    struct stat st;
+    QCOMPARE(::lstat(path.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY(!QFileInfo::exists(f.Target + "docs/a.txt"));
+}
+
+void TestCliCommands::createNeverReusesTheNumberOfAProfile()
+{
+    CliFixture f;
+    f.Root.write("Data/Profile.txt",
+                 utf16File({"0|First||1|0||2|0|", "0|Last||2147483647|0||2|0|"}));
+
+    const TRun run = f.Run({"create", "New"});
+
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY2(run.Out.contains("Created profile 2: New"), qPrintable(run.Out));
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)

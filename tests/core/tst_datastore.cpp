@@ -120,6 +120,47 @@ private slots:
         QCOMPARE(store.ProfileID, 6);
     }
 
+    void newProfileTakesANumberNoProfileHolds_data()
+    {
+        QTest::addColumn<QStringList>("idKeys");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("above the highest") << QStringList{"1", "3"} << QByteArray() << "4";
+        QTest::newRow("above the counter")
+            << QStringList{"1"} << QByteArray("[Config]\nProfileID=9\n") << "10";
+        QTest::newRow("highest is the largest number")
+            << QStringList{"1", "2147483647"} << QByteArray() << "2";
+        QTest::newRow("counter is the largest number")
+            << QStringList{"1", "2"} << QByteArray("[Config]\nProfileID=2147483647\n") << "3";
+        QTest::newRow("a gap below the largest number")
+            << QStringList{"2147483647", "2", "1", "4"} << QByteArray() << "3";
+        QTest::newRow("beyond the number range")
+            << QStringList{"99999999999"} << QByteArray() << "1";
+    }
+    void newProfileTakesANumberNoProfileHolds()
+    {
+        QFETCH(QStringList, idKeys);
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, expected);
+        TestFolder folder;
+        QStringList records;
+        for (const QString &id : idKeys)
+            records.append("0|P" + id + "||" + id + "|0||2|0|");
+        folder.write("Data/Profile.txt", utf16File(records));
+        if (!ini.isEmpty())
+            folder.write("Data/Config.ini", ini);
+        DataStore store(folder.path());
+        store.Open();
+
+        const int row = store.AddProfile("New", "");
+
+        QCOMPARE(store.ProfileList.GetTokenStr(row, "IDKey"), expected);
+        DataStore reopened(folder.path());
+        reopened.Open();
+        QCOMPARE(reopened.ProfileList.GetTokenStr(row, "IDKey"), expected);
+        QCOMPARE(QString::number(reopened.ProfileID), expected);
+    }
+
     void profileUpdatesAreSavedAtOnce()
     {
         TestFolder folder;

@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 #include "core/RunFlags.h"
 #include "support/EngineFixture.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,7 @@ private slots:
     void commandsDuringARunOnlyRaiseTheProgressWindow();
     void emptyProfileAsksToAddItems_data();
     void emptyProfileAsksToAddItems();
+    void recordsThatCannotBeSavedFailTheRunAndKeepTheirFiles();
 };
 
 void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
@@ -437,6 +439,47 @@ void TestBackupRun::emptyProfileAsksToAddItems()
     QCOMPARE(f.Front.Dialogs, QStringList({"Empty Profile: No files or folders need to backup!"
                                            "\r\n\r\nDo you want to add files now?"}));
     QVERIFY(f.Log.Lines().isEmpty());
+}
+
+void TestBackupRun::recordsThatCannotBeSavedFailTheRunAndKeepTheirFiles()
+{
+    EngineFixture f;
+    SmallDisk disk(512, f.Store.DataFolder());
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Reason()));
+    fixDiskSpace(f, qint64(1) << 30, qint64(1) << 31);
+    f.Root.write("src/docs/a.txt", "alpha", kFileTime);
+    const int row = f.AddProfile({f.Source + "docs"});
+    QCOMPARE(f.Backup(row).Result.SaveError, QString());
+    const QString historyFile = f.Store.HistFileName(f.ProfileToken(row, "IDKey"));
+    const QByteArray history = readBytes(historyFile);
+    const QByteArray profiles = readBytes(f.Store.ProfileFileName);
+    const QByteArray log = readBytes(f.Store.LogsFileName);
+    QVERIFY(!history.isEmpty() && !log.isEmpty());
+    for (int i = 0; i < 50; ++i)
+        f.Root.write(QStringLiteral("src/docs/new %1.txt").arg(i), "new", kFileTime);
+    // The Data disk fills up while the files are copied.
+    bool filled = false;
+    f.Front.OnCopyUpdate = [&](qint64) {
+        if (!filled)
+            filled = disk.Fill(0);
+    };
+
+    const auto report = f.Backup(row);
+
+    QVERIFY(filled);
+    QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
+    QCOMPARE(readBytes(f.Target + "docs/new 49.txt"), "new");
+    const QString noSpace = QStringLiteral("Cannot create file \"%1\". No space left on device");
+    QCOMPARE(report.Result.SaveError, noSpace.arg(f.Store.ProfileFileName));
+    QVERIFY(report.Result.SaveNoSpace);
+    QCOMPARE(f.Front.Dialogs.last(), "Error: " + report.Result.SaveError);
+    QVERIFY(f.LogMessages().contains("Error: " + noSpace.arg(historyFile)));
+    QCOMPARE(readBytes(historyFile), history);
+    QCOMPARE(readBytes(f.Store.ProfileFileName), profiles);
+    QCOMPARE(readBytes(f.Store.LogsFileName), log);
+    QCOMPARE(QDir(f.Store.DataFolder()).entryList({"*.fernhold-part"}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBackupRun)

@@ -17,13 +17,6 @@ namespace
 const QDateTime kSourceTime(QDate(2013, 9, 20), QTime(10, 11, 12, 345));
 constexpr qint64 kMiB = 1024 * 1024;
 
-// Every entry of a folder, hidden ones included.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                  QDir::System);
-}
-
 } // namespace
 
 class TestFileCopy : public QObject
@@ -63,7 +56,7 @@ void TestFileCopy::copyKeepsContentTimeAndPermissions()
     QCOMPARE(copy.lastModified(), kSourceTime);
     QCOMPARE(copy.permissions(), QFileInfo(source).permissions());
     QCOMPARE(reports.last(), 3 * kMiB + 5);
-    QCOMPARE(entries(folder.file("target")), QStringList({"a.bin"}));
+    QCOMPARE(folderEntries(folder.file("target")), QStringList({"a.bin"}));
 }
 
 void TestFileCopy::existingCopyIsReplacedWhole()
@@ -76,7 +69,7 @@ void TestFileCopy::existingCopyIsReplacedWhole()
     QVERIFY(CopyOneFile(source, target, front).Copied);
 
     QCOMPARE(readBytes(target), "new");
-    QCOMPARE(entries(folder.file("target")), QStringList({"a.txt"}));
+    QCOMPARE(folderEntries(folder.file("target")), QStringList({"a.txt"}));
 }
 
 void TestFileCopy::staleTemporaryFileIsReplacedWithoutFollowingIt()
@@ -95,7 +88,7 @@ void TestFileCopy::staleTemporaryFileIsReplacedWithoutFollowingIt()
 
     QCOMPARE(readBytes(target), "new");
     QCOMPARE(readBytes(outside), "untouched");
-    QCOMPARE(entries(folder.file("target")), QStringList({"a.txt"}));
+    QCOMPARE(folderEntries(folder.file("target")), QStringList({"a.txt"}));
 }
 
 void TestFileCopy::nameTooLongForATemporaryNameStillCopies()
@@ -110,7 +103,7 @@ void TestFileCopy::nameTooLongForATemporaryNameStillCopies()
     QVERIFY(CopyOneFile(source, folder.file("target/" + name), front).Copied);
 
     QCOMPARE(readBytes(folder.file("target/" + name)), "long");
-    QCOMPARE(entries(folder.file("target")), QStringList({name}));
+    QCOMPARE(folderEntries(folder.file("target")), QStringList({name}));
 }
 
 void TestFileCopy::readOnlyTargetIsNotReplaced()
@@ -143,7 +136,7 @@ void TestFileCopy::stopLeavesThePreviousCopyAndNoTemporaryFile()
     QVERIFY(!result.Copied);
     QCOMPARE(result.FailureText, "User Break. ");
     QCOMPARE(readBytes(target), "previous");
-    QCOMPARE(entries(folder.file("target")), QStringList({"a.bin"}));
+    QCOMPARE(folderEntries(folder.file("target")), QStringList({"a.bin"}));
 }
 
 void TestFileCopy::failuresCarryTheSystemText_data()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A temporary folder that test cases fill with real files and folders.
@@ -24,6 +25,9 @@ public:
 
 // The whole content of a file; an empty array when it cannot be read.
 QByteArray readBytes(const QString &path);
+
+// Every entry of a folder, hidden ones included, by name.
+QStringList folderEntries(const QString &folder);
 
 // Sets the last-write time of an existing file or folder.
 bool setModified(const QString &path, const QDateTime &when);

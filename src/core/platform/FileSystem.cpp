@@ -3,8 +3,11 @@
 #include "FileDescriptor.h"
 #include "FileNames.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace
 {
@@ -108,4 +111,14 @@ std::optional<qint64> DiskTotalSize(const QString &folder)
 {
     const auto fs = fileSystemOf(folder);
     return fs ? std::optional<qint64>(qint64(fs->f_blocks) * qint64(fs->f_frsize)) : std::nullopt;
+}
+
+int SyncFileSystem(const QString &folder)
+{
+    const int fd =
+        ::open(TextToFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    const TFileDescriptor descriptor(fd);
+    return ::syncfs(fd) == 0 ? 0 : errno;
 }

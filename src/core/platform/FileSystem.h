@@ -39,3 +39,8 @@ QDateTime FileOrFolderTime(const QString &path);
 // when they cannot be read. A run then skips its free-space check instead of refusing to start.
 std::optional<qint64> DiskFreeSize(const QString &folder);
 std::optional<qint64> DiskTotalSize(const QString &folder);
+
+// Writes everything cached for the file system that holds `folder` to its disk: one call for a
+// whole run's copies costs far less than a sync per file. 0 when done, otherwise the system's
+// error number (a folder that cannot be opened, or a disk that failed to take the data).
+int SyncFileSystem(const QString &folder);

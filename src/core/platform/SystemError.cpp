@@ -12,3 +12,8 @@ QString LastErrorText()
 {
     return ErrorText(errno);
 }
+
+bool IsNoSpaceError(int errorNumber)
+{
+    return errorNumber == ENOSPC || errorNumber == EDQUOT;
+}

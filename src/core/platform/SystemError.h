@@ -7,3 +7,5 @@ QString ErrorText(int errorNumber);
 // ErrorText of the calling thread's last error (errno): call it before anything else can change
 // that.
 QString LastErrorText();
+// The disk, or the user's quota on it, is full.
+bool IsNoSpaceError(int errorNumber);
