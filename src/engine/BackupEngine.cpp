@@ -113,20 +113,18 @@ void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
     // flush of its file system after the run, not one sync per copied file.
     if (result.Done > result.Errors) {
         if (const int error = SyncFileSystem(target); error != 0) {
-            result.NoteSaveFailure(
-                QStringLiteral("The copies could not be written to the target disk, so the "
-                               "history is not saved: ") +
-                    ErrorText(error),
-                IsNoSpaceError(error));
-            m_context.Log.AddLog(QStringLiteral("Error: ") + result.SaveError);
+            LogSaveFailure(result, m_context.Log,
+                           QStringLiteral("The copies could not be written to the target disk, "
+                                          "so the history is not saved: ") +
+                               ErrorText(error),
+                           IsNoSpaceError(error));
             return;
         }
     }
     try {
         m_context.History.SaveHistory();
     } catch (const FileError &error) {
-        result.NoteSaveFailure(QString::fromUtf8(error.what()), error.NoSpace());
-        m_context.Log.AddLog(QStringLiteral("Error: ") + result.SaveError);
+        LogSaveFailure(result, m_context.Log, QString::fromUtf8(error.what()), error.NoSpace());
     }
 }
 

@@ -59,6 +59,12 @@ void TBackupResult::NoteSaveFailure(const QString &message, bool noSpace)
     SaveNoSpace = noSpace;
 }
 
+void LogSaveFailure(TBackupResult &result, LogBuffer &log, const QString &message, bool noSpace)
+{
+    result.NoteSaveFailure(message, noSpace);
+    log.AddLog(QStringLiteral("Error: ") + message);
+}
+
 TBackupRun::TBackupRun(TEngineContext &context, bool CheckInHist)
     : m_context(context), m_checkInHist(CheckInHist)
 {
@@ -266,7 +272,7 @@ void TBackupRun::storeStatistics(const QString &IDKey, const QString &BackupTarg
         storeStatisticsOf(IDKey, BackupTarget);
     } catch (const FileError &error) {
         // The history and the log are still to be saved.
-        m_result.NoteSaveFailure(QString::fromUtf8(error.what()), error.NoSpace());
+        LogSaveFailure(m_result, m_context.Log, QString::fromUtf8(error.what()), error.NoSpace());
     }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class LogBuffer;
 class TFileSearchers;
 struct TSearchRec;
 
@@ -39,6 +40,10 @@ struct TBackupResult {
 
     void NoteSaveFailure(const QString &message, bool noSpace);
 };
+
+// Notes a record of the run that could not be saved, in the result and as an "Error: " line of
+// the log.
+void LogSaveFailure(TBackupResult &result, LogBuffer &log, const QString &message, bool noSpace);
 
 class TBackupRun
 {

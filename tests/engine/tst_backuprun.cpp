@@ -454,8 +454,8 @@ void TestBackupRun::recordsThatCannotBeSavedFailTheRunAndKeepTheirFiles()
     const QString historyFile = f.Store.HistFileName(f.ProfileToken(row, "IDKey"));
     const QByteArray history = readBytes(historyFile);
     const QByteArray profiles = readBytes(f.Store.ProfileFileName);
-    const QByteArray log = readBytes(f.Store.LogsFileName);
-    QVERIFY(!history.isEmpty() && !log.isEmpty());
+    const QByteArray logFile = readBytes(f.Store.LogsFileName);
+    QVERIFY(!history.isEmpty() && !logFile.isEmpty());
     for (int i = 0; i < 50; ++i)
         f.Root.write(QStringLiteral("src/docs/new %1.txt").arg(i), "new", kFileTime);
     // The Data disk fills up while the files are copied.
@@ -474,10 +474,12 @@ void TestBackupRun::recordsThatCannotBeSavedFailTheRunAndKeepTheirFiles()
     QCOMPARE(report.Result.SaveError, noSpace.arg(f.Store.ProfileFileName));
     QVERIFY(report.Result.SaveNoSpace);
     QCOMPARE(f.Front.Dialogs.last(), "Error: " + report.Result.SaveError);
-    QVERIFY(f.LogMessages().contains("Error: " + noSpace.arg(historyFile)));
+    const QStringList log = f.LogMessages();
+    QVERIFY(log.contains("Error: " + noSpace.arg(f.Store.ProfileFileName)));
+    QVERIFY(log.contains("Error: " + noSpace.arg(historyFile)));
     QCOMPARE(readBytes(historyFile), history);
     QCOMPARE(readBytes(f.Store.ProfileFileName), profiles);
-    QCOMPARE(readBytes(f.Store.LogsFileName), log);
+    QCOMPARE(readBytes(f.Store.LogsFileName), logFile);
     QCOMPARE(QDir(f.Store.DataFolder()).entryList({"*.fernhold-part"}, QDir::Files | QDir::Hidden),
              QStringList());
 }
