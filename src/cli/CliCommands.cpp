@@ -34,6 +34,7 @@ const QString kUsage = QStringLiteral(
     "                             add a folder or a file to a profile, or change its\n"
     "                             target folder and exclusions\n"
     "  options PROFILE [--conflict skip|overwrite|update] [--layout relative|full|flat]\n"
+    "          [--skip-hidden yes|no]\n"
     "                             show or change a profile's backup options\n"
     "  backup PROFILE TARGET [--no-history]\n"
     "                             back up a profile into the folder TARGET\n"
@@ -49,6 +50,7 @@ const QString kUsage = QStringLiteral(
 
 const QStringList kConflictWords = {"skip", "overwrite", "update"};
 const QStringList kLayoutWords = {"relative", "full", "flat"};
+const QStringList kYesNoWords = {"no", "yes"};
 
 struct TCommandSpec {
     QString Name;
@@ -61,13 +63,14 @@ const QList<TCommandSpec> kCommands = {
     {"list", 0, 0, {}},
     {"create", 1, 2, {}},
     {"add", 2, 2, {"target", "exclude"}},
-    {"options", 1, 1, {"conflict", "layout"}},
+    {"options", 1, 1, {"conflict", "layout", "skip-hidden"}},
     {"backup", 2, 2, {"no-history"}},
     {"count", 1, 1, {}},
     {"check", 1, 1, {}},
     {"history", 1, 1, {}},
 };
-const QStringList kCommandOptions = {"target", "exclude", "conflict", "layout", "no-history"};
+const QStringList kCommandOptions = {"target", "exclude",    "conflict",
+                                     "layout", "no-history", "skip-hidden"};
 
 // A usage or data error: the message goes to standard error and the tool ends with ecUsage.
 struct TCliError {
@@ -185,6 +188,8 @@ private:
         items.LoadFromFile(itemFile);
         const QStringList unreadable = TakeUnreadableItems(items);
         items.Sort();
+        if (m_parser.isSet("target") && LeavesBackupTarget(m_parser.value("target")))
+            throw TCliError{ParentFolderRefused};
         if (!PathExists(absolute))
             m_err << QStringLiteral("Note: %1 does not exist; it is added as a file.\n")
                          .arg(DisplayFileName(absolute));
@@ -209,26 +214,33 @@ private:
               << QStringLiteral("  (target folder ") << items.GetTokenStr(item, "TargetDir")
               << QStringLiteral(", exclusions \"") << items.GetTokenStr(item, "Exclude")
               << QStringLiteral("\")\n");
+        if (const QString note = SharedTargetDirNote(items, item); !note.isEmpty())
+            m_err << note << '\n';
         return ecDone;
     }
 
     int options(int row)
     {
-        // Both words are checked before either is stored.
-        std::optional<int> conflict, layout;
+        // Every word is checked before any is stored.
+        std::optional<int> conflict, layout, skipHidden;
         if (m_parser.isSet("conflict"))
             conflict = optionNumber(kConflictWords, m_parser.value("conflict"), "conflict");
         if (m_parser.isSet("layout"))
             layout = optionNumber(kLayoutWords, m_parser.value("layout"), "layout");
+        if (m_parser.isSet("skip-hidden"))
+            skipHidden = optionNumber(kYesNoWords, m_parser.value("skip-hidden"), "skip-hidden");
         if (conflict)
             m_store.UpdateProfileToken(row, "FileConflict", QString::number(*conflict));
         if (layout)
             m_store.UpdateProfileToken(row, "DirStruct", QString::number(*layout));
+        if (skipHidden)
+            m_store.UpdateProfileToken(row, "SkipHidden", QString::number(*skipHidden));
         const TStrList &profiles = m_store.ProfileList;
         m_out << "conflict\t"
               << optionWord(kConflictWords, profiles.GetTokenAsInt(row, "FileConflict"))
               << "\nlayout\t" << optionWord(kLayoutWords, profiles.GetTokenAsInt(row, "DirStruct"))
-              << '\n';
+              << "\nskip-hidden\t"
+              << kYesNoWords[profiles.GetTokenAsBoolean(row, "SkipHidden") ? 1 : 0] << '\n';
         return ecDone;
     }
 
@@ -256,7 +268,7 @@ private:
         }
         switch (report.Result.Outcome) {
         case TRunOutcome::Done:
-            return report.Result.Errors > 0 ? ecCopiesFailed : ecDone;
+            return report.Result.Errors + report.Result.LinkErrors > 0 ? ecCopiesFailed : ecDone;
         case TRunOutcome::Stopped:
             return ecStopped;
         case TRunOutcome::NoSpace:
@@ -264,7 +276,7 @@ private:
         case TRunOutcome::NoNewFiles:
             break;
         }
-        return ecDone;
+        return report.Result.LinkErrors > 0 ? ecCopiesFailed : ecDone;
     }
 
     int scan(const QString &command, int row)
@@ -347,6 +359,7 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
                        {"exclude", "Exclusion patterns of an item.", "PATTERNS"},
                        {"conflict", "What to do with existing targets.", "OPTION"},
                        {"layout", "Folder layout in the target.", "LAYOUT"},
+                       {"skip-hidden", "Skip names starting with a dot.", "yes|no"},
                        {"no-history", "Compare every file with its target."}});
     try {
         if (!parser.parse(QStringList{"fernhold-cli"} + arguments))

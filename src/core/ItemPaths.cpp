@@ -3,7 +3,11 @@
 #include "DateText.h"
 #include "Records.h"
 #include "TextHelpers.h"
+#include "platform/FileNames.h"
 #include "platform/FileSystem.h"
+
+const QString ParentFolderRefused =
+    QStringLiteral("A target folder cannot contain \"..\": it must stay inside the backup target.");
 
 int AddPath(TStrList &list, const QString &path)
 {
@@ -49,4 +53,28 @@ QString StoredExclusions(const QString &lines)
     QString text = lines;
     text.replace(QStringLiteral("\r\n"), QStringLiteral(";"));
     return TrimBlanks(text).toString();
+}
+
+bool LeavesBackupTarget(QStringView targetDir)
+{
+    for (const QStringView component : targetDir.split(u'/'))
+        if (component == u"..")
+            return true;
+    return false;
+}
+
+QString SharedTargetDirNote(const TStrList &list, int row)
+{
+    const int targetDir = list.TokenNamesIndex("TargetDir");
+    const QString target = list.GetTokenStr(row, targetDir);
+    QStringList others;
+    for (int other = 0; other < list.Count(); ++other) {
+        if (other != row && list.GetTokenStr(other, targetDir) == target)
+            others.append(DisplayFileName(list.GetTokenStr(other, "File")));
+    }
+    if (others.isEmpty())
+        return QString();
+    return QStringLiteral("Note: the target folder %1 is also used by %2; a file that two items "
+                          "would write to one path is reported as a failure, not overwritten.")
+        .arg(target, others.join(QStringLiteral(", ")));
 }

@@ -25,3 +25,13 @@ void SaveItemList(const TStrList &items, const QStringList &unreadable, const QS
 QString StoredTargetDir(const QString &typed);
 // Exclusion patterns typed one per line, as stored: joined by ";", blanks trimmed.
 QString StoredExclusions(const QString &lines);
+
+// A target folder with a ".." component would lead out of the backup target: it is refused
+// wherever one is typed, with this text.
+extern const QString ParentFolderRefused;
+bool LeavesBackupTarget(QStringView targetDir);
+
+// When other items of the list have the target folder of row `row`, a note that says so (their
+// files go to one folder, and a file that two of them would write to one path is a failure of
+// the run); empty otherwise.
+QString SharedTargetDirNote(const TStrList &list, int row);

@@ -8,7 +8,7 @@
 const QStringList ProfileTokenNames = {"Checked",       "Name",         "Desc",         "IDKey",
                                        "DirCount",      "BackupDate",   "FileConflict", "DirStruct",
                                        "LastBackupDir", "BackupedFile", "BackupedSize", "DiskFree",
-                                       "DiskSize"};
+                                       "DiskSize",      "SkipHidden"};
 const QStringList ItemTokenNames = {"File",  "FileSize",  "FileDate",
                                     "IsDir", "TargetDir", "Exclude"};
 const QStringList HistTokenNames = {"File", "BackupDate", "TargetDir", "FileSize", "FileDate"};

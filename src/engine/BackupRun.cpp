@@ -12,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "core/Ticks.h"
 #include "core/platform/AntiSleep.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
 #include "history/BackgroundHistory.h"
 #include "logs/LogBuffer.h"
@@ -75,6 +76,9 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
 {
     FrontEnd &front = m_context.Front;
     m_result = TBackupResult();
+    m_backupTarget = BackupTarget;
+    m_openFolderPath.clear();
+    m_openFolder = TTargetFolder();
     FileList.clear();
     m_context.AntiSleep.SetEnabled(true);
     const quint32 startTick = TickCount();
@@ -85,9 +89,12 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
         m_context.AntiSleep.SetEnabled(false);
         StopFlag = RunFlagOff;
     });
-    m_decision.emplace(m_context.History, m_context.Log, FileConflict, m_checkInHist);
+    // Probed once per run: a target that ignores letter case holds "Case.txt" and "case.txt" as
+    // one file, which the decision must know to keep one source from overwriting another.
+    const bool ignoresCase = TTargetFolder::Open(BackupTarget, {}).IgnoresLetterCase();
+    m_decision.emplace(m_context.History, m_context.Log, FileConflict, m_checkInHist, ignoresCase);
 
-    searchItems(IDKey, BackupTarget, DirStruct);
+    searchItems(IDKey, DirStruct);
     m_result.Totals = m_decision->Totals();
     const TDecisionTotals &totals = m_result.Totals;
     front.echoStatus(QStringLiteral("Total Files: %1 , New Files: %2 , New Size: %3 ")
@@ -105,6 +112,8 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
                                     QStringLiteral("\r\nNew files: 0\r\n\r\n"
                                                    "No new files need to backup!\r\n"));
         m_result.Outcome = TRunOutcome::NoNewFiles;
+        if (m_result.LinkErrors > 0)
+            front.ShowLogsWindow();
         return m_result;
     }
     front.ProgressClose();
@@ -122,32 +131,48 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     if (!IsApplicationTerminating()) {
         front.ProgressCopyDone(QStringLiteral("Copy Done."), m_result.Done, m_result.Bytes,
                                m_result.Errors);
-        if (m_result.Errors > 0)
+        if (m_result.Errors > 0 || m_result.LinkErrors > 0)
             front.ShowLogsWindow();
     }
     showClosingStatus(startTick);
     return m_result;
 }
 
-void TBackupRun::searchItems(const QString &IDKey, const QString &BackupTarget,
-                             TDirStruct DirStruct)
+void TBackupRun::searchItems(const QString &IDKey, TDirStruct DirStruct)
 {
     const TStrList items = LoadItemList(m_context.Store, IDKey, m_context.Log);
+    const TProfileSearch profile = ProfileSearchOf(m_context.Store, IDKey, m_backupTarget);
     m_context.Front.ProgressSearchStart(kSearchCaption, items.Count());
     const TFileSearchersMethod found = [this](TFileSearchers &searcher, const QString &path,
                                               const TSearchRec &rec) {
         return BackupFileFound(searcher, path, rec);
     };
+    // Every item's target base first: an item whose base overlaps another's must keep track of
+    // the target paths its files take.
+    QStringList targetBases;
+    for (int i = 0; i < items.Count(); ++i) {
+        const TItemSearch item = ItemSearchOf(items, i);
+        QString NewDirBase = item.TargetDir;
+        MapTargetBase(item.BasePath, m_backupTarget, NewDirBase, DirStruct);
+        targetBases.append(NewDirBase);
+    }
+    const Qt::CaseSensitivity targetCase =
+        m_decision->TargetIgnoresCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int i = 0; i < items.Count(); ++i) {
         TotalDir = i + 1;
         if (UserStopped())
             break;
         const TItemSearch item = ItemSearchOf(items, i);
-        QString NewDirBase = item.TargetDir;
-        MapTargetBase(item.BasePath, BackupTarget, NewDirBase, DirStruct);
+        const QString &NewDirBase = targetBases[i];
+        bool overlaps = false;
+        for (int other = 0; other < targetBases.size() && !overlaps; ++other)
+            overlaps = other != i && TargetBasesOverlap(NewDirBase, targetBases[other], targetCase);
         const size_t before = FileList.size();
-        m_decision->SetItem(item.BasePath, NewDirBase);
-        SearchItem(SharedFileSearchers(), item, m_context.Store.GlobalExcludeList, found);
+        m_decision->SetItem(item.BasePath, NewDirBase, overlaps || m_decision->TargetIgnoresCase());
+        for (const TAvoidedFolder &avoided : AvoidedFoldersIn(item, profile))
+            m_context.Log.AddLog(QStringLiteral("Not searched (") + avoided.Kind +
+                                 QStringLiteral("): ") + avoided.Path);
+        SearchItem(SharedFileSearchers(), item, m_context.Store.GlobalExcludeList, profile, found);
         m_decision->DecidePending(FileList);
         m_context.Log.AddLog(QStringLiteral("(New Files = %1)  ").arg(FileList.size() - before) +
                              item.BasePath + item.Mask + QStringLiteral("   --->   ") + NewDirBase);
@@ -165,6 +190,10 @@ bool TBackupRun::BackupFileFound(TFileSearchers &Searcher, const QString &Path,
         Searcher.StopSearch();
         return false;
     }
+    if ((Rec.Attr & faFolderLink) != 0) {
+        storeFolderLink(Path, Rec);
+        return false;
+    }
     if ((Rec.Attr & faDirectory) != 0) {
         if (Rec.Name == u".") {
             m_context.Front.echoStatus(QStringLiteral("Searching: ") + Path +
@@ -175,6 +204,56 @@ bool TBackupRun::BackupFileFound(TFileSearchers &Searcher, const QString &Path,
         return false;
     }
     return m_decision->Decide(Path, Rec, FileList);
+}
+
+void TBackupRun::storeFolderLink(const QString &Path, const TSearchRec &Rec)
+{
+    const QString source = Path + Rec.Name;
+    const QString folder = m_decision->TargetFolderOf(Path);
+    const QString target = folder + Rec.Name;
+    const auto failed = [&](const QString &text) {
+        ++m_result.LinkErrors;
+        logFailure(source, target, text);
+    };
+    const QString takenBy = m_decision->TakeTarget(target, source);
+    if (!takenBy.isEmpty())
+        return failed(TargetTakenText(takenBy));
+    const std::optional<QByteArray> text = LinkText(source);
+    if (!text)
+        return failed(CopyFailureText(errno));
+    const TTargetFolder &open = openTargetFolder(folder);
+    if (!open.IsOpen())
+        return failed(TargetFolderFailure(open).FailureText);
+    int error = 0;
+    switch (open.StoreLink(Rec.Name, *text, error)) {
+    case TTargetFolder::TLinkOutcome::Unchanged:
+        return;
+    case TTargetFolder::TLinkOutcome::Stored:
+        ++m_result.FolderLinks;
+        m_context.Log.AddLog(QStringLiteral("Folder link: ") + target + QStringLiteral("  ->  ") +
+                             DisplayFileName(FileNameToText(*text)));
+        return;
+    case TTargetFolder::TLinkOutcome::Failed:
+        return failed(CopyFailureText(error));
+    }
+}
+
+const TTargetFolder &TBackupRun::openTargetFolder(const QString &folder)
+{
+    if (folder != m_openFolderPath || !m_openFolder.IsOpen()) {
+        Q_ASSERT(folder.startsWith(m_backupTarget));
+        m_openFolder =
+            TTargetFolder::Open(m_backupTarget, QStringView(folder).sliced(m_backupTarget.size()));
+        m_openFolderPath = folder;
+    }
+    return m_openFolder;
+}
+
+void TBackupRun::logFailure(const QString &source, const QString &target, const QString &text)
+{
+    m_context.Log.AddLog(QStringLiteral("Error: ") + source + QStringLiteral("  ->  ") + target +
+                         QStringLiteral("   (Error = ") + text + u')');
+    m_context.Front.ProgressSetError(text);
 }
 
 bool TBackupRun::checkFreeSpace(const QString &BackupTarget)
@@ -226,7 +305,6 @@ bool TBackupRun::copyFiles()
     front.echoStatus(QStringLiteral("Copying ..."));
     front.ProgressCopyStart(QStringLiteral("Copying files ... "), m_result.Totals.NewFileSize,
                             m_result.Totals.NewFileCount);
-    m_lastTargetFolder.clear();
     for (const TWorkItem &item : FileList) {
         copyOneWorkItem(item);
         front.ProgressCopyUpdate(m_result.Done, m_result.Bytes, m_result.Errors);
@@ -242,18 +320,21 @@ void TBackupRun::copyOneWorkItem(const TWorkItem &item)
 {
     const QString target = item.Target();
     const QString targetFolder = folderOf(target);
-    // Files come folder by folder: each folder is made once, not once per file.
-    if (targetFolder != m_lastTargetFolder) {
-        ForceFileFolder(target);
-        m_lastTargetFolder = targetFolder;
-    }
     m_result.Bytes += item.Size;
     ++m_result.Done;
     if (item.Size > kStatusLineSize)
         m_context.Front.echoStatus(QStringLiteral("Copying ") +
                                    ShortenPath(item.Source, kStatusPathLength) +
                                    QStringLiteral(" : ") + SizeText(item.Size));
-    const TCopyResult copy = CopyOneFile(item.Source, target, m_context.Front);
+    TCopyResult copy;
+    if (!item.TakenBy.isEmpty()) {
+        copy.FailureText = TargetTakenText(item.TakenBy);
+    } else {
+        const TTargetFolder &folder = openTargetFolder(targetFolder);
+        copy = folder.IsOpen() ? CopyOneFile(item.Source, folder,
+                                             target.sliced(targetFolder.size()), m_context.Front)
+                               : TargetFolderFailure(folder);
+    }
     if (copy.Copied) {
         if (!m_context.History.AddHistory(item.Source, targetFolder, item.SizeText(),
                                           item.DateText()))
@@ -261,9 +342,7 @@ void TBackupRun::copyOneWorkItem(const TWorkItem &item)
         return;
     }
     ++m_result.Errors;
-    m_context.Log.AddLog(QStringLiteral("Error: ") + item.Source + QStringLiteral("  ->  ") +
-                         target + QStringLiteral("   (Error = ") + copy.FailureText + u')');
-    m_context.Front.ProgressSetError(copy.FailureText);
+    logFailure(item.Source, target, copy.FailureText);
 }
 
 void TBackupRun::storeStatistics(const QString &IDKey, const QString &BackupTarget)

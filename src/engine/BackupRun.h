@@ -7,6 +7,7 @@
 #include "EngineContext.h"
 #include "NewFileDecision.h"
 #include "TargetMapping.h"
+#include "core/platform/TargetFolder.h"
 
 #include <QString>
 #include <optional>
@@ -39,6 +40,10 @@ struct TBackupResult {
     bool SaveNoSpace = false;
 
     void NoteSaveFailure(const QString &message, bool noSpace);
+    // Links to folders stored in the target (made or replaced; those found unchanged are not
+    // counted), and those that failed. Links are no files: they count here and in the log only.
+    qint64 FolderLinks = 0;
+    qint64 LinkErrors = 0;
 };
 
 // Notes a record of the run that could not be saved, in the result and as an "Error: " line of
@@ -57,7 +62,13 @@ public:
 
 private:
     bool BackupFileFound(TFileSearchers &Searcher, const QString &Path, const TSearchRec &Rec);
-    void searchItems(const QString &IDKey, const QString &BackupTarget, TDirStruct DirStruct);
+    void searchItems(const QString &IDKey, TDirStruct DirStruct);
+    // Keeps the link to a folder found as `Rec` in `Path` as a link in the target.
+    void storeFolderLink(const QString &Path, const TSearchRec &Rec);
+    // The target folder `folder` (below the backup target), opened and made as needed; the last
+    // one stays open, since files come folder by folder.
+    const TTargetFolder &openTargetFolder(const QString &folder);
+    void logFailure(const QString &source, const QString &target, const QString &text);
     // False, after telling the user, when the new files do not fit.
     bool checkFreeSpace(const QString &BackupTarget);
     // False, after telling the user, when the disk of the Data folder has no room for the
@@ -78,5 +89,7 @@ private:
     std::vector<TWorkItem> FileList;
     qint64 TotalDir = 0;
     TBackupResult m_result;
-    QString m_lastTargetFolder;
+    QString m_backupTarget;
+    QString m_openFolderPath;
+    TTargetFolder m_openFolder;
 };

@@ -16,16 +16,32 @@ QString CopyFailureText(int error)
     return text;
 }
 
-TCopyResult CopyOneFile(const QString &Source, const QString &Target, FrontEnd &frontEnd)
+TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
+                        FrontEnd &frontEnd)
 {
     PumpEvents();
-    const TKernelCopyResult result =
-        CopyFileReplacing(Source, Target, StopFlag, [&frontEnd](qint64 fileSize, qint64 copied) {
+    const TKernelCopyResult result = CopyFileReplacing(
+        Source, Folder, Target, StopFlag, [&frontEnd](qint64 fileSize, qint64 copied) {
             frontEnd.ProgressFileUpdate(fileSize, copied);
             PumpEvents();
             WaitWhilePaused();
         });
     if (result.Copied)
-        return {true, QString()};
-    return {false, CopyFailureText(result.Error)};
+        return {true, 0, QString()};
+    return {false, result.Error, CopyFailureText(result.Error)};
+}
+
+TCopyResult TargetFolderFailure(const TTargetFolder &Folder)
+{
+    switch (Folder.Outcome()) {
+    case TTargetFolder::TOutcome::LeavesTarget:
+        return {false, Folder.Error(), QStringLiteral("The target path leaves the backup target")};
+    case TTargetFolder::TOutcome::LinkInTheWay:
+        return {false, Folder.Error(),
+                QStringLiteral("A symbolic link is in the way: ") + Folder.FailedAt()};
+    case TTargetFolder::TOutcome::Opened:
+    case TTargetFolder::TOutcome::Failed:
+        break;
+    }
+    return {false, Folder.Error(), CopyFailureText(Folder.Error())};
 }

@@ -5,18 +5,28 @@
 // holds the copy while the user pauses. A stop reaches the copy through StopFlag, which it
 // reads before every chunk.
 
+#include "core/platform/TargetFolder.h"
+
 #include <QString>
 
 class FrontEnd;
 
 struct TCopyResult {
     bool Copied = false;
+    // The system's error number of the failure (0 for a failure that has none).
+    int Error = 0;
     // Why the copy failed: "User Break. " when a stop was requested, else the system's text.
     QString FailureText;
 };
 
-// The target's folder must exist. An existing target is replaced only when the copy succeeds.
-TCopyResult CopyOneFile(const QString &Source, const QString &Target, FrontEnd &frontEnd);
+// Copies `Source` to the file named `Target` in the open target folder. An existing target is
+// replaced only when the copy succeeds.
+TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
+                        FrontEnd &frontEnd);
+
+// Why a target folder could not be opened: a path that leaves the backup target, a symbolic link
+// in the way, or the system's text for the error (as CopyFailureText gives it).
+TCopyResult TargetFolderFailure(const TTargetFolder &Folder);
 
 // The failure text for the system error `error`: its message without trailing blanks, control
 // characters and dots, or "User Break. " while a stop is requested.

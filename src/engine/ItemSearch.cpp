@@ -2,6 +2,7 @@
 
 #include "core/DataStore.h"
 #include "core/Records.h"
+#include "core/platform/FileSystem.h"
 #include "logs/LogBuffer.h"
 
 TStrList LoadItemList(const DataStore &store, const QString &IDKey, LogBuffer &log)
@@ -20,7 +21,8 @@ TItemSearch ItemSearchOf(const TStrList &items, int index)
     const QString file = items.GetTokenStr(index, "File");
     item.TargetDir = items.GetTokenStr(index, "TargetDir");
     item.Exclude = TrimBlanks(items.GetTokenStr(index, "Exclude")).toString();
-    if (items.GetTokenAsBoolean(index, "IsDir")) {
+    item.IsDir = items.GetTokenAsBoolean(index, "IsDir");
+    if (item.IsDir) {
         item.BasePath = file;
         item.Mask = QStringLiteral("*.*");
     } else {
@@ -36,12 +38,49 @@ TItemSearch ItemSearchOf(const TStrList &items, int index)
     return item;
 }
 
-void SearchItem(TFileSearchers &searcher, const TItemSearch &item,
-                const TStrList &globalExcludeList, const TFileSearchersMethod &onFound)
+TProfileSearch ProfileSearchOf(const DataStore &store, const QString &IDKey,
+                               const QString &backupTarget)
 {
-    searcher.Reset(true);
+    TProfileSearch profile;
+    int row = -1;
+    if (store.ProfileList.Seek(IDKey, row))
+        profile.SkipHidden = store.ProfileList.GetTokenAsBoolean(row, "SkipHidden");
+    const auto avoid = [&profile](const QString &folder, const QString &kind) {
+        const QString real = folder.isEmpty() ? QString() : RealFolderPath(folder);
+        if (!real.isEmpty())
+            profile.Avoided.append({real, kind});
+    };
+    avoid(backupTarget, QStringLiteral("backup target"));
+    avoid(store.DataFolder(), QStringLiteral("data folder"));
+    return profile;
+}
+
+QList<TAvoidedFolder> AvoidedFoldersIn(const TItemSearch &item, const TProfileSearch &profile)
+{
+    QList<TAvoidedFolder> inside;
+    if (!item.IsDir || profile.Avoided.isEmpty())
+        return inside;
+    const QString realBase = RealFolderPath(item.BasePath);
+    if (realBase.isEmpty())
+        return inside;
+    for (const TAvoidedFolder &avoided : profile.Avoided) {
+        if (avoided.Path.startsWith(realBase))
+            inside.append({item.BasePath + avoided.Path.sliced(realBase.size()), avoided.Kind});
+    }
+    return inside;
+}
+
+void SearchItem(TFileSearchers &searcher, const TItemSearch &item,
+                const TStrList &globalExcludeList, const TProfileSearch &profile,
+                const TFileSearchersMethod &onFound)
+{
+    searcher.Reset(true, profile.SkipHidden);
     searcher.SetMatchLiteral(item.LiteralMask);
     searcher.SetFilesExcluded(item.Exclude);
     searcher.AppendExcludedList(globalExcludeList);
+    QStringList avoided;
+    for (const TAvoidedFolder &folder : AvoidedFoldersIn(item, profile))
+        avoided.append(folder.Path);
+    searcher.SetAvoidedFolders(avoided);
     searcher.Search(item.BasePath, item.Mask, onFound);
 }

@@ -5,6 +5,7 @@
 #include "core/StrList.h"
 #include "search/FileSearchers.h"
 
+#include <QList>
 #include <QString>
 
 class DataStore;
@@ -22,9 +23,34 @@ struct TItemSearch {
     bool LiteralMask = false;
     QString TargetDir; // the item's own target folder
     QString Exclude;   // trimmed
+    bool IsDir = false;
 };
 TItemSearch ItemSearchOf(const TStrList &items, int index);
 
-// Resets the searcher to the item's exclusions plus the global ones and walks the item.
+// A folder that no search of a profile enters: a backup must never back up its own copies or
+// the program's data.
+struct TAvoidedFolder {
+    QString Path; // ends with "/"
+    QString Kind; // "backup target", "data folder"
+};
+
+// What a profile's searches leave out beyond the exclusions.
+struct TProfileSearch {
+    // Names starting with "." are skipped (the profile's "SkipHidden" option).
+    bool SkipHidden = false;
+    // By their real paths.
+    QList<TAvoidedFolder> Avoided;
+};
+// The profile `IDKey`'s options, avoiding the data folder and, when not empty, `backupTarget`.
+TProfileSearch ProfileSearchOf(const DataStore &store, const QString &IDKey,
+                               const QString &backupTarget);
+
+// The avoided folders that are a folder item's folder or lie below it, spelled as the item's walk
+// reaches them. None for a file item: its search lists one folder and enters none.
+QList<TAvoidedFolder> AvoidedFoldersIn(const TItemSearch &item, const TProfileSearch &profile);
+
+// Resets the searcher to the item's exclusions plus the global ones and the profile's options,
+// and walks the item.
 void SearchItem(TFileSearchers &searcher, const TItemSearch &item,
-                const TStrList &globalExcludeList, const TFileSearchersMethod &onFound);
+                const TStrList &globalExcludeList, const TProfileSearch &profile,
+                const TFileSearchersMethod &onFound);

@@ -82,22 +82,41 @@ void LogNotRecorded(LogBuffer &log, const QString &path)
     log.AddLog(QStringLiteral("Not recorded in history (name not supported): ") + path);
 }
 
+QString TargetTakenText(const QString &takenBy)
+{
+    return QStringLiteral("The target path is already taken by ") + takenBy;
+}
+
 TNewFileDecision::TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
-                                   bool checkInHist)
+                                   bool checkInHist, bool targetIgnoresCase)
     : m_history(history), m_log(log), m_option(option),
-      m_useHistory(checkInHist && option == fcUpdate)
+      m_useHistory(checkInHist && option == fcUpdate), m_targetIgnoresCase(targetIgnoresCase)
 {
 }
 
-void TNewFileDecision::SetItem(const QString &basePath, const QString &targetBase)
+void TNewFileDecision::SetItem(const QString &basePath, const QString &targetBase,
+                               bool trackTargets)
 {
     Q_ASSERT(m_pending.empty());
     m_basePath = basePath;
     m_targetBase = targetBase;
+    m_trackTargets = trackTargets;
     m_folderPath.clear();
 }
 
-const QString &TNewFileDecision::targetFolder(const QString &Path)
+QString TNewFileDecision::TakeTarget(const QString &target, const QString &source)
+{
+    if (!m_trackTargets)
+        return QString();
+    const QString key = m_targetIgnoresCase ? target.toCaseFolded() : target;
+    const auto taken = m_takenTargets.constFind(key);
+    if (taken != m_takenTargets.cend())
+        return taken.value();
+    m_takenTargets.insert(key, source);
+    return QString();
+}
+
+const QString &TNewFileDecision::TargetFolderOf(const QString &Path)
 {
     if (Path != m_folderPath) {
         m_folderPath = Path;
@@ -145,11 +164,21 @@ void TNewFileDecision::DecidePending(std::vector<TWorkItem> &work)
 bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
                               std::vector<TWorkItem> &work)
 {
-    TWorkItem item{Path + Rec.Name, m_targetBase, int(m_basePath.size()), Rec.Size, Rec.TimeMs};
+    TWorkItem item{Path + Rec.Name, m_targetBase, int(m_basePath.size()),
+                   Rec.Size,        Rec.TimeMs,   QString()};
     const QString sizeText = item.SizeText();
     const QString dateText = item.DateText();
     ++m_totals.TotalFile;
-    targetFolder(Path);
+    TargetFolderOf(Path);
+    if (m_trackTargets)
+        item.TakenBy = TakeTarget(item.Target(), item.Source);
+    if (!item.TakenBy.isEmpty()) {
+        // Taken into the work list so that the copy phase reports it as a failure.
+        m_totals.NewFileSize += Rec.Size;
+        ++m_totals.NewFileCount;
+        work.push_back(std::move(item));
+        return true;
+    }
     if (m_useHistory && unchangedInHistory(item.Source, sizeText, dateText)) {
         recordUpToDate(item.Source, sizeText, dateText);
         return false;

@@ -10,6 +10,7 @@
 #include "core/FileTime.h"
 #include "search/FileSearchers.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -25,6 +26,9 @@ struct TWorkItem {
     int BasePathLen = 0;
     qint64 Size = 0;
     TFileTime Time = 0;
+    // The source that took this file's target path earlier in the run: then this file is a
+    // failure, never a copy over the other's.
+    QString TakenBy;
 
     QString Target() const;
     // Size and last-write time as the history records them.
@@ -45,6 +49,9 @@ bool SameDateText(QStringView A, QStringView B);
 // The log line for a file whose path cannot be stored in a history record.
 void LogNotRecorded(LogBuffer &log, const QString &path);
 
+// The failure text of a file or link whose target path the source `takenBy` took before it.
+QString TargetTakenText(const QString &takenBy);
+
 // Run totals of the search phase.
 struct TDecisionTotals {
     qint64 TotalFile = 0;    // files decided
@@ -56,12 +63,22 @@ struct TDecisionTotals {
 class TNewFileDecision
 {
 public:
+    // `targetIgnoresCase`: the target's file system takes "Case.txt" and "case.txt" for one name.
     TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
-                     bool checkInHist);
+                     bool checkInHist, bool targetIgnoresCase);
 
     // The item being searched: its source base and target base, both ending with "/". The
-    // previous item's files must all be decided (DecidePending).
-    void SetItem(const QString &basePath, const QString &targetBase);
+    // previous item's files must all be decided (DecidePending). With `trackTargets` every
+    // target path the item's files take is remembered for the rest of the run, so that no
+    // other source can take it too: needed where another item's target base overlaps this
+    // one's, or where the target ignores letter case.
+    void SetItem(const QString &basePath, const QString &targetBase, bool trackTargets);
+    // Takes `target` for `source` when the item tracks its targets. Returns the source that took
+    // it before in this run; empty when it was free (or is not tracked).
+    QString TakeTarget(const QString &target, const QString &source);
+    // The target folder of the entries of the source folder `Path` (cached: entries come folder
+    // by folder).
+    const QString &TargetFolderOf(const QString &Path);
     // Decides the file `Rec` found in the folder `Path`: appends it to `work` and answers true
     // when it is to be copied, otherwise records it as up to date. While the history is still
     // being read the file waits, in order, and the answer is false.
@@ -70,6 +87,7 @@ public:
     void DecidePending(std::vector<TWorkItem> &work);
 
     const TDecisionTotals &Totals() const { return m_totals; }
+    bool TargetIgnoresCase() const { return m_targetIgnoresCase; }
 
 private:
     struct TPendingFile {
@@ -81,13 +99,15 @@ private:
     bool unchangedInHistory(const QString &source, const QString &sizeText,
                             const QString &dateText);
     void recordUpToDate(const QString &source, const QString &sizeText, const QString &dateText);
-    // The target folder of the files of folder `Path` (cached: files come folder by folder).
-    const QString &targetFolder(const QString &Path);
 
     BackgroundHistory &m_history;
     LogBuffer &m_log;
     TFileConflict m_option;
     bool m_useHistory;
+    bool m_targetIgnoresCase;
+    bool m_trackTargets = false;
+    // Target path (case-folded where the target ignores case) -> the source that took it.
+    QHash<QString, QString> m_takenTargets;
     QString m_basePath;
     QString m_targetBase;
     QString m_folderPath;

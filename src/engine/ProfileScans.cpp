@@ -66,6 +66,16 @@ QString CheckReportLine(const BackgroundHistory &history, const TCheckLine &line
            entry.FileDate + QStringLiteral(", Size = ") + sizeShown + u')';
 }
 
+// A count or a check covers what a backup to the profile's last target would search.
+TProfileSearch ScanSearchOf(const DataStore &store, const QString &IDKey)
+{
+    int row = -1;
+    const QString lastTarget = store.ProfileList.Seek(IDKey, row)
+                                   ? store.ProfileList.GetTokenStr(row, "LastBackupDir")
+                                   : QString();
+    return ProfileSearchOf(store, IDKey, lastTarget);
+}
+
 } // namespace
 
 TScanOutcome CountFiles(TEngineContext &context, const QString &IDKey)
@@ -76,6 +86,7 @@ TScanOutcome CountFiles(TEngineContext &context, const QString &IDKey)
         StopFlag = RunFlagOff;
     });
     const TStrList items = LoadItemList(context.Store, IDKey, context.Log);
+    const TProfileSearch profile = ScanSearchOf(context.Store, IDKey);
     front.ProgressSearchStart(QStringLiteral("Searching files ..."), items.Count());
     qint64 files = 0;
     qint64 bytes = 0;
@@ -92,7 +103,7 @@ TScanOutcome CountFiles(TEngineContext &context, const QString &IDKey)
             break;
         itemFiles = 0;
         SearchItem(SharedFileSearchers(), ItemSearchOf(items, i), context.Store.GlobalExcludeList,
-                   found);
+                   profile, found);
         files += itemFiles;
         if ((stopped = UserStopped()))
             break;
@@ -116,6 +127,7 @@ TScanOutcome CheckNewFiles(TEngineContext &context, const QString &IDKey)
         StopFlag = RunFlagOff;
     });
     const TStrList items = LoadItemList(context.Store, IDKey, context.Log);
+    const TProfileSearch profile = ScanSearchOf(context.Store, IDKey);
     front.OpenTextBox();
     front.AddTextLine(QStringLiteral("Searching files ..."));
     qint64 filesFound = 0;
@@ -134,7 +146,7 @@ TScanOutcome CheckNewFiles(TEngineContext &context, const QString &IDKey)
             break;
         found.clear();
         SearchItem(SharedFileSearchers(), ItemSearchOf(items, i), context.Store.GlobalExcludeList,
-                   collect);
+                   profile, collect);
         for (const TCheckLine &line : found) {
             if ((stopped = stopRequested()))
                 break;

@@ -34,3 +34,8 @@ void MapTargetBase(const QString &SourceBase, const QString &BackupTarget, QStri
         base += u'/';
     NewDirBase = base;
 }
+
+bool TargetBasesOverlap(const QString &A, const QString &B, Qt::CaseSensitivity Case)
+{
+    return A.startsWith(B, Case) || B.startsWith(A, Case);
+}

@@ -27,3 +27,7 @@ enum TFileConflict : int {
 // base of "/" alone maps to the backup target itself. The result ends with "/".
 void MapTargetBase(const QString &SourceBase, const QString &BackupTarget, QString &NewDirBase,
                    TDirStruct DirStruct);
+
+// True when one target base lies inside the other (or both are the same folder): files of the
+// two items may then map to one target path. Both end with "/".
+bool TargetBasesOverlap(const QString &A, const QString &B, Qt::CaseSensitivity Case);

@@ -1,5 +1,6 @@
 #include "FileSearchers.h"
 
+#include "core/OwnFiles.h"
 #include "core/StrList.h"
 #include "core/Tokens.h"
 #include "core/platform/DirectoryListing.h"
@@ -71,17 +72,18 @@ private:
     bool m_wildcards;
 };
 
-void TFileSearchers::Reset(bool JustNormal)
+void TFileSearchers::Reset(bool JustNormal, bool SkipHidden)
 {
     FUserStop = false;
     FForceSearchSubDir = false;
     FMatchLiteral = false;
     FFileAttr = faAnyFile;
     FDirAttr = faDirectory | faHidden | faSysFile;
-    FFileAttrExcluded = JustNormal ? faHidden | faSysFile : 0;
+    FFileAttrExcluded = JustNormal ? faSysFile | (SkipHidden ? faHidden : 0) : 0;
     FDirAttrExcluded = FFileAttrExcluded;
     FExclusions.Clear();
     FFilesExcluded.clear();
+    FAvoidedFolders.clear();
 }
 
 void TFileSearchers::SetFilesExcluded(const QString &text)
@@ -163,6 +165,8 @@ void TFileSearchers::FindFiles(const QString &Path, const QString &Match, QStrin
 
 void TFileSearchers::walk(const QString &folder, const TNameMask &mask, TSearchRec &rec)
 {
+    if (FAvoidedFolders.contains(folder))
+        return;
     const bool notify = FList == nullptr;
     if (notify) {
         setFolderNotification(rec, u'.', false);
@@ -213,6 +217,9 @@ bool TFileSearchers::listFolder(const QString &folder, const TNameMask &mask, TS
         if (hiddenSkipped && !descendInto)
             continue;
         listing.DecodeName(rec.Name);
+        // Every name of our own starts with ".", so only hidden names need the test.
+        if (hidden && IsOwnFileName(rec.Name))
+            continue;
         if (descendInto)
             subfolders->append(rec.Name);
         if (hiddenSkipped || !mask.Matches(rec.Name) || IsExcluded(folder, rec.Name))

@@ -38,9 +38,12 @@ class TFileSearchers
 public:
     TFileSearchers() { Reset(true); }
 
-    // Default masks; with `JustNormal` hidden and system entries are never returned. Drops every
-    // exclusion, clears the stop request and makes the match mask a pattern again.
-    void Reset(bool JustNormal);
+    // Default masks; with `JustNormal` system entries (anything but files and folders) are never
+    // returned, nor hidden ones (names starting with ".") when `SkipHidden` is set too. Drops
+    // every exclusion and every avoided folder, clears the stop request and makes the match
+    // mask a pattern again. The program's own
+    // files in a backup target (OwnFiles.h) are never returned, whatever the masks say.
+    void Reset(bool JustNormal, bool SkipHidden = false);
     // Every loop of a running search ends at its next check.
     void StopSearch() { FUserStop = true; }
     bool UserStop() const { return FUserStop; }
@@ -69,6 +72,9 @@ public:
     // Adds the global exclusion list, one entry per line, to the exclusions held.
     void AppendExcludedList(const TStrList &Excluded);
     bool IsExcluded(QStringView Path, QStringView Name) const;
+    // Folders (full paths ending with "/", spelled as the walk reaches them) that the walk never
+    // enters: neither they nor anything below them is reported.
+    void SetAvoidedFolders(const QStringList &folders) { FAvoidedFolders = folders; }
 
     // Depth first: for each folder "." first, then its entries matching `Match` ("*.*" when
     // empty), then - when the mask has wildcards or ForceSearchSubDir is set - ".." and its
@@ -115,6 +121,7 @@ private:
     TExclusionPatterns FExclusions;
     QString FFilesExcluded;
     QStringList *FList = nullptr;
+    QStringList FAvoidedFolders;
 };
 
 // The one application-wide searcher, created (and reset) on first use.

@@ -87,7 +87,8 @@ bool TDirectoryListing::ReadDetails(TDirEntryDetails &details) const
     if (::fstatat(fd, m_entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     bool brokenLink = false;
-    if (S_ISLNK(st.st_mode)) {
+    const bool link = S_ISLNK(st.st_mode);
+    if (link) {
         struct stat target;
         if (::fstatat(fd, m_entry->d_name, &target, 0) == 0)
             st = target;
@@ -102,7 +103,7 @@ bool TDirectoryListing::ReadDetails(TDirEntryDetails &details) const
     if (regular)
         attr |= faArchive;
     else if (!brokenLink && S_ISDIR(st.st_mode))
-        attr |= faDirectory;
+        attr |= link ? faDirectory | faFolderLink : faDirectory;
     else
         attr |= faSysFile;
 

@@ -4,7 +4,7 @@
 // returns them and, on request, the attribute bits, size and last-write time of each.
 //
 // A link to a file reads as that file (its size and time); a link to a folder carries the
-// directory bit but is never a folder to descend into, so a walk cannot loop.
+// directory and folder-link bits but is never a folder to descend into, so a walk cannot loop.
 
 #include "FileAttributes.h"
 

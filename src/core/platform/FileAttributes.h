@@ -7,6 +7,7 @@
 //              every link whose target is missing
 //   directory  a folder, or a link to one
 //   archive    every regular file, or a link to one
+//   folder link  a link to a folder (with the directory bit): a backup keeps it as a link
 enum TFileAttribute : int {
     faReadOnly = 1,
     faHidden = 2,
@@ -14,4 +15,5 @@ enum TFileAttribute : int {
     faDirectory = 16,
     faArchive = 32,
     faAnyFile = 511,
+    faFolderLink = 1024,
 };

@@ -4,6 +4,8 @@
 #include "FileNames.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -99,6 +101,25 @@ QDateTime FileOrFolderTime(const QString &path)
     if (!statPath(trailingSlash ? path.chopped(1) : path, st))
         return {};
     return QDateTime::fromMSecsSinceEpoch(modifiedTime(st));
+}
+
+QString RealFolderPath(const QString &folder)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(TextToFileName(folder).constData(), resolved))
+        return QString();
+    const QString path = FileNameToText(resolved);
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+std::optional<QByteArray> LinkText(const QString &path)
+{
+    QByteArray text(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(TextToFileName(path).constData(), text.data(), text.size());
+    if (length < 0)
+        return std::nullopt;
+    text.truncate(length);
+    return text;
 }
 
 std::optional<qint64> DiskFreeSize(const QString &folder)

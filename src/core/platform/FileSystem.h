@@ -6,6 +6,7 @@
 
 #include "core/FileTime.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -34,6 +35,14 @@ bool RegularFileSizeAndTime(const QString &path, qint64 &size, TFileTime &time);
 // Last-write time of the file or folder at `path` (a trailing "/" makes no difference); invalid
 // when there is nothing at `path`.
 QDateTime FileOrFolderTime(const QString &path);
+
+// The folder's real path (every link and "." or ".." resolved), ending with "/"; empty when the
+// folder cannot be resolved.
+QString RealFolderPath(const QString &folder);
+
+// The text of the symbolic link at `path`, as the file system holds it; nothing (with errno set)
+// when `path` is not a link or cannot be read.
+std::optional<QByteArray> LinkText(const QString &path);
 
 // Free bytes (for this user) and total bytes of the file system that holds `folder`; nothing
 // when they cannot be read. A run then skips its free-space check instead of refusing to start.

@@ -2,7 +2,6 @@
 
 #include "FileDescriptor.h"
 #include "FileNames.h"
-#include "core/TextHelpers.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,48 +16,32 @@ namespace
 
 // Larger chunks gain nothing measurable in throughput and make Pause and Stop answer later.
 constexpr size_t kChunkSize = 1024 * 1024;
-const QString kPartSuffix = QStringLiteral(".fernhold-part");
-constexpr int kRandomNameLength = 8;
-constexpr int kRandomNameAttempts = 16;
 
-QByteArray encoded(const QString &path)
-{
-    return TextToFileName(path);
-}
-
-QString folderOf(const QString &path)
-{
-    return path.first(path.lastIndexOf(u'/') + 1);
-}
-
-QString nameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-// The temporary file, created afresh. A stale one that a killed run left behind is replaced;
-// O_NOFOLLOW keeps a link planted under that name from redirecting the write.
+// The temporary file, created afresh in the target's folder. A stale one that a killed run left
+// behind is replaced; O_NOFOLLOW keeps a link planted under that name from redirecting the write.
 class TPartFile
 {
 public:
-    explicit TPartFile(const QString &target)
+    TPartFile(const TTargetFolder &folder, const QString &target) : m_folder(folder.Fd())
     {
-        m_path = TemporaryCopyName(target);
-        m_fd = create(m_path, true);
-        if (m_fd < 0 && errno == ENAMETOOLONG)
-            createWithRandomName(folderOf(target));
-        m_error = m_fd < 0 ? errno : 0;
+        m_name = folder.MakeTemporary(
+            target,
+            [this](const char *name) {
+                m_fd = ::openat(m_folder, name,
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                return m_fd < 0 ? errno : 0;
+            },
+            m_error);
     }
     ~TPartFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (!m_keep && !m_path.isEmpty())
-            ::unlink(encoded(m_path).constData());
+        if (!m_keep && !m_name.isEmpty())
+            ::unlinkat(m_folder, m_name.constData(), 0);
     }
     int fd() const { return m_fd; }
     int error() const { return m_error; }
-    const QString &path() const { return m_path; }
     // Closes the file; false (with errno) when the last write shows its error only now.
     bool close()
     {
@@ -66,32 +49,18 @@ public:
         m_fd = -1;
         return ::close(fd) == 0;
     }
-    // The file was renamed into place: nothing to remove any more.
-    void keep() { m_keep = true; }
+    // Renames the file over `target`; false with errno.
+    bool renameTo(const QByteArray &target)
+    {
+        if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
+            return false;
+        m_keep = true;
+        return true;
+    }
 
 private:
-    static int create(const QString &path, bool replaceStale)
-    {
-        const QByteArray name = encoded(path);
-        const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-        int fd = ::open(name.constData(), flags, 0600);
-        if (fd < 0 && errno == EEXIST && replaceStale && ::unlink(name.constData()) == 0)
-            fd = ::open(name.constData(), flags, 0600);
-        return fd;
-    }
-    void createWithRandomName(const QString &folder)
-    {
-        for (int attempt = 0; attempt < kRandomNameAttempts && m_fd < 0; ++attempt) {
-            m_path = folder + u'.' + RandomLetters(kRandomNameLength).toLower() + kPartSuffix;
-            m_fd = create(m_path, false);
-            if (m_fd < 0 && errno != EEXIST)
-                break;
-        }
-        if (m_fd < 0)
-            m_path.clear();
-    }
-
-    QString m_path;
+    int m_folder;
+    QByteArray m_name;
     int m_fd = -1;
     int m_error = 0;
     bool m_keep = false;
@@ -182,13 +151,8 @@ TKernelCopyResult failed(int error)
 
 } // namespace
 
-QString TemporaryCopyName(const QString &target)
-{
-    return folderOf(target) + u'.' + nameOf(target) + kPartSuffix;
-}
-
-TKernelCopyResult CopyFileReplacing(const QString &source, const QString &target,
-                                    const std::atomic<int> &cancelFlag,
+TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &folder,
+                                    const QString &target, const std::atomic<int> &cancelFlag,
                                     const TKernelCopyProgress &progress)
 {
     const auto in = TFileDescriptor::openForReading(source);
@@ -202,16 +166,18 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const QString &target
     if (!S_ISREG(sourceInfo.st_mode))
         return failed(EINVAL);
 
-    // The owner's write bit decides, also for root: a read-only copy is never replaced.
+    // The owner's write bit decides, also for root: a read-only copy is never replaced. A link
+    // under the target's name is not followed: the rename replaces the link itself.
+    const QByteArray targetName = TextToFileName(target);
     struct stat targetInfo;
-    if (::stat(encoded(target).constData(), &targetInfo) == 0) {
+    if (::fstatat(folder.Fd(), targetName.constData(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(targetInfo.st_mode))
             return failed(EISDIR);
-        if ((targetInfo.st_mode & S_IWUSR) == 0)
+        if (S_ISREG(targetInfo.st_mode) && (targetInfo.st_mode & S_IWUSR) == 0)
             return failed(EACCES);
     }
 
-    TPartFile part(target);
+    TPartFile part(folder, target);
     if (part.fd() < 0)
         return failed(part.error());
     if (const int error =
@@ -220,8 +186,7 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const QString &target
     keepTimeAndMode(part.fd(), sourceInfo);
     if (!part.close())
         return failed(errno);
-    if (::rename(encoded(part.path()).constData(), encoded(target).constData()) != 0)
+    if (!part.renameTo(targetName))
         return failed(errno);
-    part.keep();
     return {true, 0};
 }

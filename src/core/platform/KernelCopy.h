@@ -11,6 +11,8 @@
 // only then is the temporary file renamed over the target. A stop or a failure removes the
 // temporary file.
 
+#include "TargetFolder.h"
+
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -24,12 +26,9 @@ struct TKernelCopyResult {
     int Error = 0;
 };
 
-// The target's folder must exist. `cancelFlag` is read before every chunk: any value but 0
-// abandons the copy. An existing target without write permission for its owner is not
-// replaced (EACCES), whoever runs the copy.
-TKernelCopyResult CopyFileReplacing(const QString &source, const QString &target,
-                                    const std::atomic<int> &cancelFlag,
+// Copies `source` to the file `target` (a name) in the open target folder. `cancelFlag` is read
+// before every chunk: any value but 0 abandons the copy. An existing target without write
+// permission for its owner is not replaced (EACCES), whoever runs the copy.
+TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &folder,
+                                    const QString &target, const std::atomic<int> &cancelFlag,
                                     const TKernelCopyProgress &progress);
-
-// Name of the temporary file that a copy to `target` writes first.
-QString TemporaryCopyName(const QString &target);

@@ -1,0 +1,175 @@
+#include "TargetFolder.h"
+
+#include "FileNames.h"
+#include "core/OwnFiles.h"
+#include "core/TextHelpers.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace
+{
+
+constexpr int kRandomNameLength = 8;
+constexpr int kRandomNameAttempts = 16;
+// Ends like every temporary name of ours, so that no search finds it should it be left behind.
+constexpr char kCaseProbe[] = ".Fernhold-Case-Probe.fernhold-part";
+
+QByteArray caseSwapped(const char *name)
+{
+    QByteArray swapped(name);
+    for (char &c : swapped) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return swapped;
+}
+
+bool isLink(int folderFd, const char *name)
+{
+    struct stat st;
+    return ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+QString PartFileNameOf(const QString &name)
+{
+    return u'.' + name + PartFileSuffix;
+}
+
+TTargetFolder::TTargetFolder(TOutcome outcome, int error, const QString &failedAt)
+    : m_outcome(outcome), m_error(error), m_failedAt(failedAt)
+{
+}
+
+TTargetFolder::TTargetFolder(TTargetFolder &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_outcome(other.m_outcome), m_error(other.m_error),
+      m_failedAt(std::move(other.m_failedAt))
+{
+}
+
+TTargetFolder &TTargetFolder::operator=(TTargetFolder &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_outcome = other.m_outcome;
+        m_error = other.m_error;
+        m_failedAt = std::move(other.m_failedAt);
+    }
+    return *this;
+}
+
+TTargetFolder::~TTargetFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+TTargetFolder TTargetFolder::Open(const QString &root, QStringView relative)
+{
+    QString reached = root.endsWith(u'/') ? root : root + u'/';
+    int fd = ::open(TextToFileName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return TTargetFolder(TOutcome::Failed, errno, reached);
+    constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    for (const QStringView component : relative.split(u'/', Qt::SkipEmptyParts)) {
+        if (component == u".")
+            continue;
+        reached += component;
+        reached += u'/';
+        if (component == u"..") {
+            ::close(fd);
+            return TTargetFolder(TOutcome::LeavesTarget, EINVAL, reached.chopped(1));
+        }
+        const QByteArray name = TextToFileName(component.toString());
+        int next = ::openat(fd, name.constData(), kFolderFlags);
+        if (next < 0 && errno == ENOENT) {
+            // Another program may make it at the same moment: that is as good.
+            if (::mkdirat(fd, name.constData(), 0777) != 0 && errno != EEXIST) {
+                const int error = errno;
+                ::close(fd);
+                return TTargetFolder(TOutcome::Failed, error, reached.chopped(1));
+            }
+            next = ::openat(fd, name.constData(), kFolderFlags);
+        }
+        if (next < 0) {
+            const int error = errno;
+            const bool link = isLink(fd, name.constData());
+            ::close(fd);
+            return TTargetFolder(link ? TOutcome::LinkInTheWay : TOutcome::Failed,
+                                 link ? ELOOP : error, reached.chopped(1));
+        }
+        ::close(fd);
+        fd = next;
+    }
+    TTargetFolder folder(TOutcome::Opened, 0, QString());
+    folder.m_fd = fd;
+    return folder;
+}
+
+QByteArray TTargetFolder::MakeTemporary(const QString &name,
+                                        const std::function<int(const char *)> &make,
+                                        int &error) const
+{
+    QByteArray temporary = TextToFileName(PartFileNameOf(name));
+    error = make(temporary.constData());
+    if (error == EEXIST && ::unlinkat(m_fd, temporary.constData(), 0) == 0)
+        error = make(temporary.constData());
+    for (int attempt = 0; error == ENAMETOOLONG && attempt < kRandomNameAttempts; ++attempt) {
+        temporary = TextToFileName(PartFileNameOf(RandomLetters(kRandomNameLength).toLower()));
+        error = make(temporary.constData());
+        if (error == EEXIST)
+            error = ENAMETOOLONG;
+    }
+    return error == 0 ? temporary : QByteArray();
+}
+
+TTargetFolder::TLinkOutcome TTargetFolder::StoreLink(const QString &name, const QByteArray &text,
+                                                     int &error) const
+{
+    const QByteArray target = TextToFileName(name);
+    QByteArray present(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlinkat(m_fd, target.constData(), present.data(), present.size());
+    if (length >= 0 && QByteArrayView(present.constData(), length) == text)
+        return TLinkOutcome::Unchanged;
+    const QByteArray temporary = MakeTemporary(
+        name,
+        [&](const char *temporaryName) {
+            return ::symlinkat(text.constData(), m_fd, temporaryName) == 0 ? 0 : errno;
+        },
+        error);
+    if (temporary.isEmpty())
+        return TLinkOutcome::Failed;
+    if (::renameat(m_fd, temporary.constData(), m_fd, target.constData()) != 0) {
+        error = errno;
+        ::unlinkat(m_fd, temporary.constData(), 0);
+        return TLinkOutcome::Failed;
+    }
+    return TLinkOutcome::Stored;
+}
+
+bool TTargetFolder::IgnoresLetterCase() const
+{
+    ::unlinkat(m_fd, kCaseProbe, 0);
+    const int probe =
+        ::openat(m_fd, kCaseProbe, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (probe < 0)
+        return false;
+    struct stat made, found;
+    const bool same =
+        ::fstat(probe, &made) == 0 &&
+        ::fstatat(m_fd, caseSwapped(kCaseProbe).constData(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+        made.st_dev == found.st_dev && made.st_ino == found.st_ino;
+    ::close(probe);
+    ::unlinkat(m_fd, kCaseProbe, 0);
+    return same;
+}

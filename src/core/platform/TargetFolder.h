@@ -1,0 +1,80 @@
+#pragma once
+
+// A folder below the backup target, reached without following any symbolic link. Each folder on
+// the way is opened with O_NOFOLLOW | O_DIRECTORY relative to the one above it and made when it
+// is missing; files and links are then made relative to the open folder. A link planted in the
+// target (tgt/src/sub -> /elsewhere) can so never send a write outside it. The backup target
+// itself is opened as the user named it.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <cerrno>
+#include <functional>
+
+class TTargetFolder
+{
+public:
+    enum class TOutcome {
+        Opened,       // the folder is open
+        LeavesTarget, // the path has a ".." component: it would lead out of the backup target
+        LinkInTheWay, // a symbolic link stands where a folder of the path belongs
+        Failed,       // the folder could not be opened or made: Error says why
+    };
+
+    // Opens the folder `relative` ("a/b/"; empty for the backup target itself) below the backup
+    // target `root`, making the folders that are missing. Empty and "." components are passed
+    // over.
+    static TTargetFolder Open(const QString &root, QStringView relative);
+
+    // Not open: Failed with EBADF.
+    TTargetFolder() = default;
+    TTargetFolder(TTargetFolder &&other) noexcept;
+    TTargetFolder &operator=(TTargetFolder &&other) noexcept;
+    TTargetFolder(const TTargetFolder &) = delete;
+    TTargetFolder &operator=(const TTargetFolder &) = delete;
+    ~TTargetFolder();
+
+    TOutcome Outcome() const { return m_outcome; }
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+    // errno of the failure (ELOOP for a link in the way, EINVAL for a path leaving the target,
+    // "Permission denied" for a folder that cannot be made); 0 when open.
+    int Error() const { return m_error; }
+    // The path (without a trailing "/") at which the opening stopped; empty when open.
+    const QString &FailedAt() const { return m_failedAt; }
+
+    // Makes a temporary entry for `name` in this folder through `make`, which is handed the
+    // temporary name and answers 0 or an errno (EEXIST when the name is taken): first
+    // "." + name + ".fernhold-part", replacing a stale one that a killed run left, then, when
+    // that is too long for the file system, a short random hidden name with the same ending.
+    // Returns the name used; empty, with `error` set, when nothing could be made.
+    QByteArray MakeTemporary(const QString &name, const std::function<int(const char *)> &make,
+                             int &error) const;
+
+    enum class TLinkOutcome {
+        Unchanged, // a link with the same text is already there: left alone
+        Stored,    // the link was made, or replaced what was there
+        Failed,    // `error` says why (EPERM where the file system holds no links)
+    };
+    // Makes `name` a symbolic link with `text`, replacing what is there (never a folder) in one
+    // rename; nothing is followed.
+    TLinkOutcome StoreLink(const QString &name, const QByteArray &text, int &error) const;
+
+    // True when the folder's file system takes names that differ only in letter case for the
+    // same name (vfat, exFAT): a hidden probe file is made and looked up by its case-swapped
+    // name. False when the probe cannot be made.
+    bool IgnoresLetterCase() const;
+
+private:
+    TTargetFolder(TOutcome outcome, int error, const QString &failedAt);
+
+    int m_fd = -1;
+    TOutcome m_outcome = TOutcome::Failed;
+    int m_error = EBADF;
+    QString m_failedAt;
+};
+
+// The name of the temporary file that a copy to `name` writes first: "." + name +
+// ".fernhold-part".
+QString PartFileNameOf(const QString &name);
