@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   fonts-dejavu-core        # text in offscreen renders and screenshots
   xvfb xauth               # run.sh on a machine without a display
-  util-linux               # setpriv: tests that need an unprivileged user
+  util-linux               # setpriv: tests that need an unprivileged user; mount
+  dosfstools fusefat       # a vfat target (ignores letter case) where the kernel cannot mount one
   rsync time python3       # bench/: the comparison runs, peak memory, corpus generator
 )
 

@@ -5,6 +5,7 @@
 #include "core/DataStore.h"
 #include "dialogs/Placement.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,7 +13,7 @@
 namespace
 {
 
-constexpr QSize kClientSize(445, 385);
+constexpr QSize kClientSize(445, 415);
 
 const QStringList kConflictItems = {"Skip", "Overwrite",
                                     "Update Exists File (new date or different size)"};
@@ -38,7 +39,7 @@ TFormSettingBackup::TFormSettingBackup()
     setFont(TahomaFont(15));
 
     PanelTop->setObjectName(QStringLiteral("PanelTop"));
-    PanelTop->setGeometry(0, 0, kClientSize.width(), 325);
+    PanelTop->setGeometry(0, 0, kClientSize.width(), 355);
     PanelTop->setFont(TahomaFont(13));
 
     Label1 =
@@ -54,28 +55,34 @@ TFormSettingBackup::TFormSettingBackup()
     RadioDir = new TRadioGroup(QStringLiteral(" Directory Structure "), kDirItems, PanelTop);
     RadioDir->setObjectName(QStringLiteral("RadioDir"));
     RadioDir->setGeometry(16, 194, 409, 120);
+    cbSkipHidden =
+        new QCheckBox(QStringLiteral("Skip hidden files (names starting with a dot)"), PanelTop);
+    cbSkipHidden->setObjectName(QStringLiteral("cbSkipHidden"));
+    cbSkipHidden->setGeometry(16, 324, 409, 24);
 
     btOK = new QPushButton(QStringLiteral("OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setGeometry(239, 331, 84, 32);
+    btOK->setGeometry(239, 361, 84, 32);
     btOK->setDefault(true);
     btCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setGeometry(341, 331, 84, 32);
+    btCancel->setGeometry(341, 361, 84, 32);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool ShowBackupOptions(int &fileConflict, int &dirStruct)
+bool ShowBackupOptions(int &fileConflict, int &dirStruct, bool &skipHidden)
 {
     TFormSettingBackup dialog;
     dialog.radioConflict->SetItemIndex(AsByte(fileConflict));
     dialog.RadioDir->SetItemIndex(AsByte(dirStruct));
+    dialog.cbSkipHidden->setChecked(skipHidden);
     CenterFormOnScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     fileConflict = dialog.radioConflict->ItemIndex();
     dirStruct = dialog.RadioDir->ItemIndex();
+    skipHidden = dialog.cbSkipHidden->isChecked();
     return true;
 }
 
@@ -86,9 +93,11 @@ void EditBackupOptions(DataStore &store, int row)
         return;
     int fileConflict = AsByte(profiles.GetTokenAsInt(row, "FileConflict"));
     int dirStruct = AsByte(profiles.GetTokenAsInt(row, "DirStruct"));
-    if (!ShowBackupOptions(fileConflict, dirStruct))
+    bool skipHidden = profiles.GetTokenAsBoolean(row, "SkipHidden");
+    if (!ShowBackupOptions(fileConflict, dirStruct, skipHidden))
         return;
     profiles.UpdateTokenData(row, "FileConflict", fileConflict);
     profiles.UpdateTokenData(row, "DirStruct", dirStruct);
+    profiles.UpdateTokenData(row, "SkipHidden", skipHidden);
     store.SaveProfiles();
 }

@@ -2,11 +2,14 @@
 
 // The backup options of a profile: what a backup does with files that already exist in the
 // target (FileConflict: 0 skip, 1 overwrite, 2 update) and how source folders map to target
-// folders (DirStruct: 0 relative, 1 full, 2 flattened). A plain dialog, not a skinned window.
+// folders (DirStruct: 0 relative, 1 full, 2 flattened), and whether a backup skips hidden files
+// (SkipHidden: names starting with a dot; off by default, since on Linux they are configuration
+// worth keeping). A plain dialog, not a skinned window.
 
 #include <QDialog>
 
 class DataStore;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -23,12 +26,13 @@ public:
     QPushButton *btCancel;
     QWidget *PanelTop;
     TRadioGroup *RadioDir;
+    QCheckBox *cbSkipHidden;
 };
 
-// Shows the dialog with both values preselected (each taken as a byte; 3 or more selects the
-// last choice). True on OK, and only then do both values become the chosen items.
-bool ShowBackupOptions(int &fileConflict, int &dirStruct);
+// Shows the dialog with the values preselected (the numbers each taken as a byte; 3 or more
+// selects the last choice). True on OK, and only then do the values become the chosen ones.
+bool ShowBackupOptions(int &fileConflict, int &dirStruct, bool &skipHidden);
 
-// The command behind "Edit Options": the options of the profile at `row`; on OK both are stored
+// The command behind "Edit Options": the options of the profile at `row`; on OK they are stored
 // in the profile record and the profile list is saved at once. Cancel stores nothing.
 void EditBackupOptions(DataStore &store, int row);

@@ -195,6 +195,8 @@ void TFilesForm::AddPath(const QString &path)
     const int row = ::AddPath(FileList, path);
     if (row < 0)
         return;
+    if (const QString note = SharedTargetDirNote(FileList, row); !note.isEmpty())
+        ShowItemStatus(note);
     UpdateItemCount();
     SetModified();
     lvFiles->clearSelection();
@@ -282,10 +284,15 @@ void TFilesForm::mnEditTargetDirClick()
     if (rows.isEmpty())
         return;
     QString target = FileList.GetTokenStr(rows.first(), "TargetDir");
+    const TEntryCheck staysInside = [](const QString &entry) {
+        return LeavesBackupTarget(entry) ? ParentFolderRefused : QString();
+    };
     if (!InputLine(QStringLiteral("Edit Target Path"), QStringLiteral("Input Path:"), target,
-                   TBarRule::Refuse))
+                   TBarRule::Refuse, staysInside))
         return;
     FileList.UpdateTokenData(rows.first(), "TargetDir", StoredTargetDir(target));
+    if (const QString note = SharedTargetDirNote(FileList, rows.first()); !note.isEmpty())
+        ShowItemStatus(note);
     SetModified();
 }
 

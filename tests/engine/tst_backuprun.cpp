@@ -1,11 +1,14 @@
 #include "core/DateText.h"
 #include "core/FormatSettings.h"
 #include "core/NumberText.h"
+#include "core/Records.h"
 #include "core/RunFlags.h"
 #include "support/EngineFixture.h"
 #include "support/SmallDisk.h"
+#include "support/VfatMount.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -30,6 +33,32 @@ void fixDiskSpace(EngineFixture &f, std::optional<qint64> free, std::optional<qi
 {
     f.Engine.SetDiskSpaceQueries([free](const QString &) { return free; },
                                  [total](const QString &) { return total; });
+}
+
+QString linkText(const QString &path)
+{
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length < 0 ? QString() : QString::fromUtf8(text, length);
+}
+
+// Every entry below `folder` (relative paths, sorted): files by name, folders with a trailing
+// "/", links as "name -> text".
+QStringList entriesBelow(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = info.filePath().sliced(folder.size());
+        if (info.isSymLink())
+            entries << name + " -> " + linkText(info.filePath());
+        else
+            entries << (info.isDir() ? name + '/' : name);
+    }
+    entries.sort();
+    return entries;
 }
 
 QStringList historyRecords(const EngineFixture &f, int row)
@@ -66,6 +95,17 @@ private slots:
     void emptyProfileAsksToAddItems_data();
     void emptyProfileAsksToAddItems();
     void recordsThatCannotBeSavedFailTheRunAndKeepTheirFiles();
+    void hiddenFilesFollowTheProfileOption_data();
+    void hiddenFilesFollowTheProfileOption();
+    void nothingIsWrittenOutsideTheTarget_data();
+    void nothingIsWrittenOutsideTheTarget();
+    void theTargetAndTheDataFolderAreNeverSearched_data();
+    void theTargetAndTheDataFolderAreNeverSearched();
+    void twoSourcesNeverShareOneTargetPath_data();
+    void twoSourcesNeverShareOneTargetPath();
+    void aTargetThatIgnoresCaseTakesOneOfTwoNames();
+    void linksToFoldersAreKeptAsLinks_data();
+    void linksToFoldersAreKeptAsLinks();
 };
 
 void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
@@ -75,7 +115,6 @@ void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
     f.Root.write("src/docs/a.txt", "alpha", kFileTime);
     f.Root.write("src/docs/sub/b.txt", "beta!", kFileTime);
     f.Root.write("src/docs/x|y.txt", "pipe", kFileTime);
-    f.Root.write("src/docs/.hidden", "h", kFileTime);
     const int row = f.AddProfile({f.Source + "docs"});
 
     const auto report = f.Backup(row);
@@ -85,7 +124,6 @@ void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
     QCOMPARE(readBytes(f.Target + "docs/a.txt"), "alpha");
     QCOMPARE(QFileInfo(f.Target + "docs/sub/b.txt").lastModified(), kFileTime);
     QCOMPARE(readBytes(f.Target + "docs/x|y.txt"), "pipe");
-    QVERIFY(!QFileInfo::exists(f.Target + "docs/.hidden"));
 
     const QStringList expectedLog = {
         "***** Backup Start (Profile: Profile 0) *****",
@@ -388,9 +426,7 @@ void TestBackupRun::fifoAndLinkLoopsNeitherHangNorFail()
 
     QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
     QCOMPARE(report.Result.Errors, 0);
-    QCOMPARE(QDir(f.Target + "tree")
-                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-             QStringList({"regular.txt"}));
+    QCOMPARE(entriesBelow(f.Target + "tree/"), QStringList({"loop -> .", "regular.txt"}));
 }
 
 void TestBackupRun::commandsDuringARunOnlyRaiseTheProgressWindow()
@@ -482,6 +518,270 @@ void TestBackupRun::recordsThatCannotBeSavedFailTheRunAndKeepTheirFiles()
     QCOMPARE(readBytes(f.Store.LogsFileName), logFile);
     QCOMPARE(QDir(f.Store.DataFolder()).entryList({"*.fernhold-part"}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+void TestBackupRun::hiddenFilesFollowTheProfileOption_data()
+{
+    QTest::addColumn<QString>("skipHidden"); // the profile token; "-" when the record has none
+    QTest::addColumn<QStringList>("copied");
+
+    const QStringList plain{"a.txt", "sub/", "sub/b.txt"};
+    const QStringList hidden{".bashrc", ".config/", ".config/app.conf"};
+    QTest::newRow("a record from before the option") << "-" << (hidden + plain);
+    QTest::newRow("option off") << "0" << (hidden + plain);
+    QTest::newRow("option on") << "1" << plain;
+}
+
+void TestBackupRun::hiddenFilesFollowTheProfileOption()
+{
+    QFETCH(QString, skipHidden);
+    QFETCH(QStringList, copied);
+
+    EngineFixture f;
+    f.Root.write("src/home/a.txt", "a");
+    f.Root.write("src/home/sub/b.txt", "b");
+    f.Root.write("src/home/.bashrc", "rc");
+    f.Root.write("src/home/.config/app.conf", "conf");
+    // The program's own files, left in a folder that was once a backup target.
+    f.Root.write("src/home/.fernhold-target", "");
+    f.Root.write("src/home/sub/.b.txt.fernhold-part", "half");
+    QCOMPARE(::mkfifo(QFile::encodeName(f.Source + "home/fifo").constData(), 0644), 0);
+    const int row = f.AddProfile({f.Source + "home"});
+    if (skipHidden != "-")
+        f.Store.UpdateProfileToken(row, "SkipHidden", skipHidden);
+
+    const auto report = f.Backup(row);
+    f.Front.ProgressCalls.clear();
+    f.Engine.mnCountClick(row);
+
+    QCOMPARE(report.Result.Errors, 0);
+    QCOMPARE(entriesBelow(f.Target + "home/"), copied);
+    const qint64 files = copied.size() - copied.filter(QRegularExpression("/$")).size();
+    QCOMPARE(report.Result.Totals.TotalFile, files);
+    // The count covers what the backup covers.
+    QCOMPARE(f.Front.ProgressCalls.filter("ProgressSearchDone").value(0).section(' ', -1),
+             QString::number(files));
+}
+
+void TestBackupRun::nothingIsWrittenOutsideTheTarget_data()
+{
+    QTest::addColumn<QString>("targetDir");   // the item's target folder, as a data file holds it
+    QTest::addColumn<QString>("plantedLink"); // a link below the target to the folder "outside"
+    QTest::addColumn<QString>("error");       // {target}, {outside} replaced
+
+    QTest::newRow("target folder ../outside") << "../outside"
+                                              << ""
+                                              << "The target path leaves the backup target";
+    QTest::newRow("target folder /../outside") << "/../outside"
+                                               << ""
+                                               << "The target path leaves the backup target";
+    QTest::newRow("target folder /a/../../outside") << "/a/../../outside"
+                                                    << ""
+                                                    << "The target path leaves the backup target";
+    QTest::newRow("link planted as the item's folder")
+        << "/docs"
+        << "docs"
+        << "A symbolic link is in the way: {target}docs";
+    QTest::newRow("link planted below it") << "/docs"
+                                           << "docs/sub"
+                                           << "A symbolic link is in the way: {target}docs/sub";
+}
+
+void TestBackupRun::nothingIsWrittenOutsideTheTarget()
+{
+    QFETCH(QString, targetDir);
+    QFETCH(QString, plantedLink);
+    QFETCH(QString, error);
+
+    EngineFixture f;
+    const QString outside = f.Root.makeFolder("outside");
+    f.Root.write("src/docs/sub/x.txt", "x");
+    const int row = f.AddProfile({f.Source + "docs"});
+    TStrList items = MakeItemList();
+    const QString itemFile = f.Store.ItemListFileName(f.ProfileToken(row, "IDKey"));
+    items.LoadFromFile(itemFile);
+    items.UpdateTokenData(0, "TargetDir", targetDir);
+    items.SaveToFile(itemFile);
+    if (!plantedLink.isEmpty()) {
+        f.Root.makeFolder("target/" + plantedLink.section('/', 0, -2));
+        QVERIFY(QFile::link(outside, f.Target + plantedLink));
+    }
+
+    const auto report = f.Backup(row, false);
+
+    QCOMPARE(report.Result.Errors, 1);
+    QCOMPARE(entriesBelow(outside), QStringList());
+    QCOMPARE(f.LogMessages().filter("Error: ").value(0).section("   (Error = ", 1),
+             error.replace("{target}", f.Target) + ')');
+    QCOMPARE(historyRecords(f, row), QStringList());
+}
+
+void TestBackupRun::theTargetAndTheDataFolderAreNeverSearched_data()
+{
+    QTest::addColumn<QString>("item");   // below the test folder; "" for the test folder itself
+    QTest::addColumn<QString>("target"); // below the test folder
+    QTest::addColumn<QStringList>("notSearched"); // below the test folder
+
+    QTest::newRow("target inside the item")
+        << "src/home"
+        << "src/home/backup" << QStringList{"(backup target): src/home/backup/"};
+    QTest::newRow("target and data folder inside the item")
+        << ""
+        << "target" << QStringList{"(backup target): target/", "(data folder): prog/Data/"};
+}
+
+void TestBackupRun::theTargetAndTheDataFolderAreNeverSearched()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, target);
+    QFETCH(QStringList, notSearched);
+
+    EngineFixture f;
+    f.Root.write("src/home/a.txt", "a");
+    f.Root.write("src/home/sub/b.txt", "b");
+    f.Front.PickedFolder = f.Root.makeFolder(target).chopped(1);
+    const QString root = f.Root.folder("");
+    const int row = f.AddProfile({root + item});
+    const QString targetBase =
+        f.Front.PickedFolder + '/' + QFileInfo(QDir::cleanPath(root + item)).fileName() + '/';
+
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
+    const QStringList afterFirst = entriesBelow(targetBase);
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::NoNewFiles);
+
+    QVERIFY(afterFirst.contains(QString(item.isEmpty() ? "src/home/" : "") + "sub/b.txt"));
+    QCOMPARE(entriesBelow(targetBase), afterFirst);
+    QStringList expectedLog;
+    for (const QString &line : notSearched)
+        expectedLog << "Not searched " + line.section(": ", 0, 0) + ": " + root +
+                           line.section(": ", 1);
+    QCOMPARE(f.LogMessages().filter("Not searched ").mid(0, notSearched.size()), expectedLog);
+}
+
+void TestBackupRun::twoSourcesNeverShareOneTargetPath_data()
+{
+    QTest::addColumn<bool>("checkInHist");
+    QTest::newRow("history shortcut") << true;
+    QTest::newRow("comparison with the target") << false;
+}
+
+void TestBackupRun::twoSourcesNeverShareOneTargetPath()
+{
+    QFETCH(bool, checkInHist);
+
+    EngineFixture f;
+    f.Root.write("src/one/docs/x.txt", "one", kFileTime);
+    f.Root.write("src/two/docs/x.txt", "two", kFileTime);
+    f.Root.write("src/two/docs/y.txt", "y", kFileTime);
+    // Both items map to /docs in the target.
+    const int row = f.AddProfile({f.Source + "one/docs", f.Source + "two/docs"});
+    const QString failure = "Error: " + f.Source + "two/docs/x.txt  ->  " + f.Target +
+                            "docs/x.txt   (Error = The target path is already taken by " +
+                            f.Source + "one/docs/x.txt)";
+
+    for (int run = 1; run <= 2; ++run) {
+        f.Log.Clear();
+        const auto report = f.Backup(row, checkInHist);
+        QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
+        QCOMPARE(report.Result.Errors, 1);
+        QCOMPARE(f.LogMessages().filter("Error: "), QStringList{failure});
+        QCOMPARE(readBytes(f.Target + "docs/x.txt"), "one");
+        QCOMPARE(readBytes(f.Target + "docs/y.txt"), "y");
+        const QStringList recorded = historyRecords(f, row);
+        QCOMPARE(recorded.size(), 2);
+        QVERIFY(recorded.filter("/two/docs/x.txt").isEmpty());
+    }
+}
+
+void TestBackupRun::aTargetThatIgnoresCaseTakesOneOfTwoNames()
+{
+    VfatMount vfat;
+    if (!vfat.IsMounted())
+        QSKIP(qPrintable(vfat.Failure()));
+    EngineFixture f;
+    f.Front.PickedFolder = vfat.Folder().chopped(1);
+    f.Root.write("src/docs/Case.txt", "upper");
+    f.Root.write("src/docs/case.txt", "lower");
+    f.Root.makeFolder("src/docs/real");
+    QVERIFY(QFile::link("real", f.Source + "docs/link"));
+    const int row = f.AddProfile({f.Source + "docs"});
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Result.Errors, 1);
+    QCOMPARE(report.Result.LinkErrors, 1);
+    const QStringList errors = f.LogMessages().filter("Error: ");
+    QCOMPARE(errors.size(), 2);
+    // Whichever name the listing gave first took the path; the other is the failure.
+    const QStringList recorded = historyRecords(f, row);
+    QCOMPARE(recorded.size(), 1);
+    const QString taker = recorded.first().section('|', 0, 0);
+    const QString other =
+        taker.endsWith("Case.txt") ? f.Source + "docs/case.txt" : f.Source + "docs/Case.txt";
+    QVERIFY2(errors.contains("Error: " + other + "  ->  " + vfat.Folder() + "docs/" +
+                             other.section('/', -1) +
+                             "   (Error = The target path is already taken by " + taker + ')'),
+             qPrintable(errors.join('\n')));
+    QCOMPARE(readBytes(vfat.Folder() + "docs/case.txt"), readBytes(taker));
+    QVERIFY(errors.filter("Error: " + f.Source + "docs/link  ->  ").size() == 1);
+}
+
+void TestBackupRun::linksToFoldersAreKeptAsLinks_data()
+{
+    QTest::addColumn<QString>("before"); // what the target holds at the link's path
+    QTest::addColumn<QString>("after");  // "link": the source's link; else an entry of entriesBelow
+    QTest::addColumn<bool>("logged");
+    QTest::addColumn<bool>("failed");
+
+    QTest::newRow("nothing yet") << ""
+                                 << "link" << true << false;
+    QTest::newRow("the same link") << "link"
+                                   << "link" << false << false;
+    QTest::newRow("a link with other text") << "link:elsewhere"
+                                            << "link" << true << false;
+    QTest::newRow("a folder with files") << "folder"
+                                         << "lnk/kept.txt" << false << true;
+}
+
+void TestBackupRun::linksToFoldersAreKeptAsLinks()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, logged);
+    QFETCH(bool, failed);
+
+    EngineFixture f;
+    f.Root.write("src/tree/real/inside.txt", "i");
+    f.Root.write("src/tree/file.txt", "f");
+    QVERIFY(QFile::link("real", f.Source + "tree/lnk"));
+    QVERIFY(QFile::link("file.txt", f.Source + "tree/filelink.txt"));
+    const int row = f.AddProfile({f.Source + "tree"});
+    const QString targetLink = f.Target + "tree/lnk";
+    f.Root.makeFolder("target/tree");
+    if (before == "link")
+        QVERIFY(QFile::link("real", targetLink));
+    else if (before.startsWith("link:"))
+        QVERIFY(QFile::link(before.sliced(5), targetLink));
+    else if (before == "folder")
+        f.Root.write("target/tree/lnk/kept.txt", "k");
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Result.LinkErrors, failed ? 1 : 0);
+    QCOMPARE(report.Result.FolderLinks, logged ? 1 : 0);
+    const QStringList entries = entriesBelow(f.Target + "tree/");
+    QVERIFY2(entries.contains(after == "link" ? "lnk -> real" : after),
+             qPrintable(entries.join(' ')));
+    // A link to a file is that file.
+    QVERIFY(entries.contains("filelink.txt"));
+    QCOMPARE(readBytes(f.Target + "tree/filelink.txt"), "f");
+    QCOMPARE(f.LogMessages().filter("Folder link: "),
+             logged ? QStringList{"Folder link: " + targetLink + "  ->  real"} : QStringList());
+    QCOMPARE(f.LogMessages().filter("Error: ").size(), failed ? 1 : 0);
+    QCOMPARE(f.Front.LogsWindowShown, failed ? 1 : 0);
+    // Links are no files: the history holds the files only.
+    QCOMPARE(historyRecords(f, row).filter("/tree/lnk").size(), 0);
+    QCOMPARE(historyRecords(f, row).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestBackupRun)

@@ -14,6 +14,16 @@
 namespace
 {
 
+// The copy into the folder of `target`, opened as a backup run opens it.
+TCopyResult copyTo(const QString &source, const QString &target, RecordingFrontEnd &front)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const TTargetFolder folder = TTargetFolder::Open(target.first(slash + 1), {});
+    if (!folder.IsOpen())
+        return TargetFolderFailure(folder);
+    return CopyOneFile(source, folder, target.sliced(slash + 1), front);
+}
+
 const QDateTime kSourceTime(QDate(2013, 9, 20), QTime(10, 11, 12, 345));
 constexpr qint64 kMiB = 1024 * 1024;
 
@@ -48,7 +58,7 @@ void TestFileCopy::copyKeepsContentTimeAndPermissions()
         reports << done;
     };
 
-    const TCopyResult result = CopyOneFile(source, folder.file("target/a.bin"), front);
+    const TCopyResult result = copyTo(source, folder.file("target/a.bin"), front);
 
     QVERIFY(result.Copied);
     QCOMPARE(readBytes(folder.file("target/a.bin")), readBytes(source));
@@ -66,7 +76,7 @@ void TestFileCopy::existingCopyIsReplacedWhole()
     const QString target = folder.write("target/a.txt", "a much longer previous copy");
     RecordingFrontEnd front;
 
-    QVERIFY(CopyOneFile(source, target, front).Copied);
+    QVERIFY(copyTo(source, target, front).Copied);
 
     QCOMPARE(readBytes(target), "new");
     QCOMPARE(folderEntries(folder.file("target")), QStringList({"a.txt"}));
@@ -79,12 +89,13 @@ void TestFileCopy::staleTemporaryFileIsReplacedWithoutFollowingIt()
     const QString outside = folder.write("outside.txt", "untouched");
     folder.makeFolder("target");
     const QString target = folder.file("target/a.txt");
-    QCOMPARE(::symlink(QFile::encodeName(outside).constData(),
-                       QFile::encodeName(TemporaryCopyName(target)).constData()),
-             0);
+    QCOMPARE(
+        ::symlink(QFile::encodeName(outside).constData(),
+                  QFile::encodeName(folder.file("target/" + PartFileNameOf("a.txt"))).constData()),
+        0);
     RecordingFrontEnd front;
 
-    QVERIFY(CopyOneFile(source, target, front).Copied);
+    QVERIFY(copyTo(source, target, front).Copied);
 
     QCOMPARE(readBytes(target), "new");
     QCOMPARE(readBytes(outside), "untouched");
@@ -100,7 +111,7 @@ void TestFileCopy::nameTooLongForATemporaryNameStillCopies()
     folder.makeFolder("target");
     RecordingFrontEnd front;
 
-    QVERIFY(CopyOneFile(source, folder.file("target/" + name), front).Copied);
+    QVERIFY(copyTo(source, folder.file("target/" + name), front).Copied);
 
     QCOMPARE(readBytes(folder.file("target/" + name)), "long");
     QCOMPARE(folderEntries(folder.file("target")), QStringList({name}));
@@ -115,7 +126,7 @@ void TestFileCopy::readOnlyTargetIsNotReplaced()
     QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     RecordingFrontEnd front;
 
-    const TCopyResult result = CopyOneFile(source, target, front);
+    const TCopyResult result = copyTo(source, target, front);
 
     QVERIFY(!result.Copied);
     QCOMPARE(result.FailureText, "Permission denied");
@@ -130,7 +141,7 @@ void TestFileCopy::stopLeavesThePreviousCopyAndNoTemporaryFile()
     RecordingFrontEnd front;
     front.OnFileUpdate = [](qint64, qint64) { StopFlag = RunFlagOn; };
 
-    const TCopyResult result = CopyOneFile(source, target, front);
+    const TCopyResult result = copyTo(source, target, front);
     StopFlag = RunFlagOff;
 
     QVERIFY(!result.Copied);
@@ -167,7 +178,7 @@ void TestFileCopy::failuresCarryTheSystemText()
     folder.makeFolder("target");
     RecordingFrontEnd front;
 
-    const TCopyResult result = CopyOneFile(folder.file(source), folder.file(target), front);
+    const TCopyResult result = copyTo(folder.file(source), folder.file(target), front);
 
     QVERIFY(!result.Copied);
     QCOMPARE(result.FailureText, failureText);

@@ -174,8 +174,8 @@ void TestNewFileDecision::historyShortcut()
                                           recordedSize, recordedDate)}));
     QVERIFY(f.History.OpenHistory(row));
     QVERIFY(f.History.IsOpen()); // read in full: every file is decided at once
-    TNewFileDecision decision(f.History, f.Log, fcUpdate, true);
-    decision.SetItem(f.Source + "docs/", targetDir);
+    TNewFileDecision decision(f.History, f.Log, fcUpdate, true, false);
+    decision.SetItem(f.Source + "docs/", targetDir, false);
     std::vector<TWorkItem> work;
 
     QCOMPARE(decision.Decide(f.Source + "docs/", foundEntry("a.txt", 10, kSourceTime), work),
@@ -191,8 +191,8 @@ void TestNewFileDecision::fileLeftAloneIsRecordedAsUpToDate()
     const int row = f.Store.AddProfile("P", QString());
     QVERIFY(f.History.OpenHistory(row));
     QVERIFY(f.History.IsOpen()); // read in full: every file is decided at once
-    TNewFileDecision decision(f.History, f.Log, fcSkip, true);
-    decision.SetItem(f.Source + "docs/", f.Target + "docs/");
+    TNewFileDecision decision(f.History, f.Log, fcSkip, true, false);
+    decision.SetItem(f.Source + "docs/", f.Target + "docs/", false);
     std::vector<TWorkItem> work;
 
     QVERIFY(!decision.Decide(f.Source + "docs/", foundEntry("a.txt", 10, kSourceTime), work));
@@ -221,8 +221,8 @@ void TestNewFileDecision::filesFoundWhileTheHistoryIsReadAreDecidedInOrder()
                                  DateTimeText(kSourceTime));
     f.Root.write("prog/Data/Hist-0001.txt", utf16File(records));
     QVERIFY(f.History.OpenHistory(row));
-    TNewFileDecision decision(f.History, f.Log, fcUpdate, true);
-    decision.SetItem(f.Source + "docs/", targetDir);
+    TNewFileDecision decision(f.History, f.Log, fcUpdate, true, false);
+    decision.SetItem(f.Source + "docs/", targetDir, false);
     std::vector<TWorkItem> work;
 
     for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})

@@ -97,6 +97,8 @@ private slots:
     void unreadableFolderYieldsNothing_data();
     void unreadableFolderYieldsNothing();
     void resetDropsExclusionsAndStop();
+    void avoidedFoldersAreNeverEntered_data();
+    void avoidedFoldersAreNeverEntered();
 };
 
 void TestFileSearchers::wildcardMatchWalksPatternAndText_data()
@@ -323,25 +325,31 @@ void TestFileSearchers::walkNotifiesFoldersAndDeliversEntries()
 void TestFileSearchers::attributesFollowEntryKinds_data()
 {
     QTest::addColumn<bool>("justNormal");
+    QTest::addColumn<bool>("skipHidden");
     QTest::addColumn<QStringList>("entries");
 
-    // "path attributes size"; links to folders are reported, never descended.
-    const QStringList normal{"/dirlink 16 0",      "/filelink 32 5", "/plain.txt 32 5",
+    // "path attributes size"; links to folders are reported (directory and folder-link bits),
+    // never descended. The program's own files are never reported.
+    const QStringList normal{"/dirlink 1040 0",    "/filelink 32 5", "/plain.txt 32 5",
                              "/readonly.txt 33 5", "/sub 16 0",      "/sub/inner.txt 32 1"};
-    QStringList all = normal;
-    all << "/.hidden.txt 34 1"
-        << "/.hiddendir 18 0"
-        << "/.hiddendir/x.txt 32 1"
-        << "/broken 4 0"
+    QStringList hidden = normal;
+    hidden << "/.hidden.txt 34 1"
+           << "/.hiddendir 18 0"
+           << "/.hiddendir/x.txt 32 1";
+    hidden.sort();
+    QStringList all = hidden;
+    all << "/broken 4 0"
         << "/fifo 4 0";
     all.sort();
-    QTest::newRow("just normal entries") << true << normal;
-    QTest::newRow("every entry") << false << all;
+    QTest::newRow("files and folders, hidden ones included") << true << false << hidden;
+    QTest::newRow("files and folders, hidden ones skipped") << true << true << normal;
+    QTest::newRow("every entry") << false << false << all;
 }
 
 void TestFileSearchers::attributesFollowEntryKinds()
 {
     QFETCH(bool, justNormal);
+    QFETCH(bool, skipHidden);
     QFETCH(QStringList, entries);
 
     TestFolder dir;
@@ -356,9 +364,12 @@ void TestFileSearchers::attributesFollowEntryKinds()
     QVERIFY(QFile::link(root + "missing", root + "broken"));
     QVERIFY(QFile::link(root + "plain.txt", root + "filelink"));
     QVERIFY(QFile::link(root, root + "dirlink"));
+    dir.write("root/.fernhold-target", "");
+    dir.write("root/sub/.inner.txt.fernhold-part", "half");
+    dir.write("root/.hiddendir/.abcdefgh.fernhold-part", "half");
 
     TFileSearchers searcher;
-    searcher.Reset(justNormal);
+    searcher.Reset(justNormal, skipHidden);
     QStringList found;
     searcher.Search(root, "*.*", [&](TFileSearchers &, const QString &path, const TSearchRec &rec) {
         if (rec.Name != "." && rec.Name != "..")
@@ -466,10 +477,40 @@ void TestFileSearchers::resetDropsExclusionsAndStop()
     searcher.SetFilesExcluded("*.tmp");
     searcher.AppendExcludedList(strList({"*.log"}));
     searcher.StopSearch();
-    searcher.Reset(true);
+    searcher.Reset(true, true);
     QCOMPARE(searcher.FilesExcluded(), QString());
     QVERIFY(!searcher.UserStop());
     QCOMPARE(searcher.FindFiles(dir.folder("root"), "*"), QString("a.tmp\r\n"));
+}
+
+void TestFileSearchers::avoidedFoldersAreNeverEntered_data()
+{
+    QTest::addColumn<QString>("avoided"); // below the walked folder
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("a folder below")
+        << "bak/" << QStringList{"/a.txt", "/bak", "/sub", "/sub/b.txt"};
+    QTest::newRow("a folder further down")
+        << "sub/" << QStringList{"/a.txt", "/bak", "/bak/c.txt", "/sub"};
+    QTest::newRow("the walked folder itself") << "" << QStringList{};
+}
+
+void TestFileSearchers::avoidedFoldersAreNeverEntered()
+{
+    QFETCH(QString, avoided);
+    QFETCH(QStringList, found);
+
+    TestFolder dir;
+    makeTree(dir, "root/", {"a.txt", "sub/", "sub/b.txt", "bak/", "bak/c.txt"});
+    const QString root = dir.folder("root");
+    TFileSearchers searcher;
+    searcher.SetAvoidedFolders({root + avoided});
+    QStringList paths;
+    searcher.Search(root, "*.*", paths);
+    for (QString &path : paths)
+        path = path.sliced(root.size() - 1);
+    paths.sort();
+    QCOMPARE(paths, found);
 }
 
 int main(int argc, char **argv)

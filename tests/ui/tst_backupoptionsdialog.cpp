@@ -1,5 +1,5 @@
-// The backup options dialog: preselection from the stored tokens, OK storing both and saving the
-// profile list at once, Cancel and Esc storing nothing.
+// The backup options dialog: preselection from the stored tokens, OK storing the choices and
+// saving the profile list at once, Cancel and Esc storing nothing.
 
 #include "core/DataStore.h"
 #include "support/ModalAnswer.h"
@@ -7,6 +7,7 @@
 #include "ui/BackupOptionsDialog.h"
 #include "ui/RadioGroup.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -170,12 +171,49 @@ private slots:
         }});
         int conflict = 2;
         int dir = 0;
+        bool skipHidden = false;
 
-        QCOMPARE(ShowBackupOptions(conflict, dir), button == "btOK");
+        QCOMPARE(ShowBackupOptions(conflict, dir, skipHidden), button == "btOK");
 
         QVERIFY(answer.Done());
         QCOMPARE(conflict, fileConflict);
         QCOMPARE(dir, dirStruct);
+    }
+
+    void skipHiddenIsShownAndStoredOnOk_data()
+    {
+        QTest::addColumn<QString>("stored"); // "SkipHidden"; "-" for a record written before it
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("storedAfterOk");
+        QTest::newRow("older record: off, ticked") << "-" << false << true << "1";
+        QTest::newRow("on, unticked") << "1" << true << true << "0";
+        QTest::newRow("off, left alone") << "0" << false << false << "0";
+    }
+    void skipHiddenIsShownAndStoredOnOk()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, shown);
+        QFETCH(bool, click);
+        QFETCH(QString, storedAfterOk);
+        TProfile profile;
+        if (stored != "-")
+            profile.store.ProfileList.UpdateTokenData(profile.row, "SkipHidden", stored);
+        bool shownChecked = !shown;
+        ModalAnswer answer({[&](QWidget *dialog) {
+            auto *box = dialog->findChild<QCheckBox *>("cbSkipHidden");
+            QCOMPARE(box->text(), "Skip hidden files (names starting with a dot)");
+            shownChecked = box->isChecked();
+            if (click)
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
+        }});
+
+        EditBackupOptions(profile.store, profile.row);
+
+        QVERIFY(answer.Done());
+        QCOMPARE(shownChecked, shown);
+        QCOMPARE(profile.StoredToken("SkipHidden"), storedAfterOk);
     }
 };
 

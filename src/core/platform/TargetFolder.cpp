@@ -159,17 +159,19 @@ TTargetFolder::TLinkOutcome TTargetFolder::StoreLink(const QString &name, const 
 
 bool TTargetFolder::IgnoresLetterCase() const
 {
+    // Inode numbers cannot tell (a FUSE driver may number each look-up anew), so the test is
+    // whether the swapped name is found only once the probe exists.
+    const QByteArray swapped = caseSwapped(kCaseProbe);
+    struct stat st;
     ::unlinkat(m_fd, kCaseProbe, 0);
+    if (::fstatat(m_fd, swapped.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return false;
     const int probe =
         ::openat(m_fd, kCaseProbe, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (probe < 0)
         return false;
-    struct stat made, found;
-    const bool same =
-        ::fstat(probe, &made) == 0 &&
-        ::fstatat(m_fd, caseSwapped(kCaseProbe).constData(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
-        made.st_dev == found.st_dev && made.st_ino == found.st_ino;
     ::close(probe);
+    const bool found = ::fstatat(m_fd, swapped.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     ::unlinkat(m_fd, kCaseProbe, 0);
-    return same;
+    return found;
 }

@@ -100,6 +100,12 @@ void TInputDialog::btOKClick()
         LabelNote->setText(kBarRefusedNote);
         return;
     }
+    if (fEntryCheck) {
+        if (const QString refusal = fEntryCheck(entry); !refusal.isEmpty()) {
+            LabelNote->setText(refusal);
+            return;
+        }
+    }
     SetEditText(entry);
     SetModalResult(mrOk);
 }

@@ -6,11 +6,16 @@
 #include "Placement.h"
 #include "ui/skin/VistaForm.h"
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
 // Whether the entry may contain "|", the separator of the program's data records.
 enum class TBarRule { Allow, Refuse };
+
+// A further rule for an entry: the note that refuses it, or an empty text when it is fine.
+using TEntryCheck = std::function<QString(const QString &entry)>;
 
 class TInputDialog : public TVistaForm
 {
@@ -24,6 +29,8 @@ public:
     // becomes the accepted entry (blanks at both ends removed) and the result is true.
     bool Execute(const QWidget *remembered, const QString &title, const QString &prompt,
                  const QString &note, QString &text);
+    // OK with an entry that `check` refuses shows its note and keeps the dialog open.
+    void SetEntryCheck(TEntryCheck check) { fEntryCheck = std::move(check); }
 
 protected:
     struct TShape {
@@ -41,6 +48,7 @@ private:
 
     bool fAcceptsEmpty;
     TBarRule fBarRule;
+    TEntryCheck fEntryCheck;
 };
 
 // The note an input dialog shows when it refuses an entry with "|".
@@ -49,9 +57,10 @@ extern const QString kBarRefusedNote;
 // Creates an input dialog of type `Form` for one call, after remembering the active window.
 template <class Form>
 bool RunInputDialog(const QString &title, const QString &prompt, const QString &note, QString &text,
-                    TBarRule barRule)
+                    TBarRule barRule, const TEntryCheck &check = {})
 {
     const QWidget *remembered = ActiveForm();
     Form form(barRule);
+    form.SetEntryCheck(check);
     return form.Execute(remembered, title, prompt, note, text);
 }

@@ -33,3 +33,9 @@ bool InputLine(const QString &title, const QString &prompt, QString &text, TBarR
 {
     return InputLine(title, prompt, QString(), text, barRule);
 }
+
+bool InputLine(const QString &title, const QString &prompt, QString &text, TBarRule barRule,
+               const TEntryCheck &check)
+{
+    return RunInputDialog<TEditBoxForm>(title, prompt, QString(), text, barRule, check);
+}

@@ -26,3 +26,6 @@ bool InputLine(const QString &title, const QString &prompt, const QString &note,
                TBarRule barRule = TBarRule::Allow);
 bool InputLine(const QString &title, const QString &prompt, QString &text,
                TBarRule barRule = TBarRule::Allow);
+// The same, with a further rule that the entry must pass before OK takes it.
+bool InputLine(const QString &title, const QString &prompt, QString &text, TBarRule barRule,
+               const TEntryCheck &check);
