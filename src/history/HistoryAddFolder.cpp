@@ -26,7 +26,7 @@ TStrList knownCopies(HistoryStore &history)
 } // namespace
 
 int AddBackupedFolder(HistoryStore &history, const QString &folder, const TStrList &globalExcludes,
-                      const QDate &today, const std::function<bool()> &keepGoing,
+                      bool skipHidden, const QDate &today, const std::function<bool()> &keepGoing,
                       QStringList &unrecordable)
 {
     const TStrList copies = knownCopies(history);
@@ -34,7 +34,7 @@ int AddBackupedFolder(HistoryStore &history, const QString &folder, const TStrLi
     // A searcher of its own: the shared one may be in the middle of a backup run's walk, which
     // waits while the history window is open.
     TFileSearchers searcher;
-    searcher.Reset(true);
+    searcher.Reset(true, skipHidden);
     searcher.AppendExcludedList(globalExcludes);
     QStringList found;
     searcher.Search(searchFolder, QStringLiteral("*.*"), found,

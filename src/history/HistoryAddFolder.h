@@ -13,11 +13,12 @@
 class HistoryStore;
 class TStrList;
 
-// Searches `folder` and its subfolders (hidden and system entries skipped, `globalExcludes`
+// Searches `folder` and its subfolders (system entries skipped, hidden ones too with
+// `skipHidden`, the profile's option, so that it finds what a backup would; `globalExcludes`
 // applied) and adds an entry for every found file that is not the backup copy of an entry
 // (its TargetDir followed by its file name), not an entry itself, and can be opened for reading.
 // `keepGoing` is asked at every found path; false ends the search and the adding. Returns the
 // number of entries added; the paths that no record can hold go to `unrecordable`.
 int AddBackupedFolder(HistoryStore &history, const QString &folder, const TStrList &globalExcludes,
-                      const QDate &today, const std::function<bool()> &keepGoing,
+                      bool skipHidden, const QDate &today, const std::function<bool()> &keepGoing,
                       QStringList &unrecordable);

@@ -214,8 +214,8 @@ void THistoryView::ClearEntries()
 }
 
 int THistoryView::AddBackupedFolder(const QString &folder, const TStrList &globalExcludes,
-                                    const QDate &today, const TKeepGoing &keepGoing,
-                                    QStringList &unrecordable)
+                                    bool skipHidden, const QDate &today,
+                                    const TKeepGoing &keepGoing, QStringList &unrecordable)
 {
     if (!m_loaded)
         return 0;
@@ -226,8 +226,8 @@ int THistoryView::AddBackupedFolder(const QString &folder, const TStrList &globa
         m_choice.clear();
         m_rowCount = 0;
     });
-    const int added =
-        ::AddBackupedFolder(m_store, folder, globalExcludes, today, keepGoing, unrecordable);
+    const int added = ::AddBackupedFolder(m_store, folder, globalExcludes, skipHidden, today,
+                                          keepGoing, unrecordable);
     ShowAll();
     m_store.SaveList();
     return added;

@@ -80,8 +80,9 @@ public:
     // Adds an entry for every file of `folder` that the history does not know yet (see
     // HistoryAddFolder.h) and saves at once; the full view follows. Returns how many were added;
     // `unrecordable` receives the paths that no record can hold.
-    int AddBackupedFolder(const QString &folder, const TStrList &globalExcludes, const QDate &today,
-                          const TKeepGoing &keepGoing, QStringList &unrecordable);
+    int AddBackupedFolder(const QString &folder, const TStrList &globalExcludes, bool skipHidden,
+                          const QDate &today, const TKeepGoing &keepGoing,
+                          QStringList &unrecordable);
 
 private:
     std::optional<std::vector<int>> searchEntries(const QString &text, const TKeepGoing &keepGoing);

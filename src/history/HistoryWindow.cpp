@@ -224,6 +224,7 @@ void THistForm::SetProfile(int row)
     fModel->SetProfileBackupDate(fStore.ProfileList.GetTokenStr(row, QStringLiteral("BackupDate")));
     fHistFileName =
         fStore.HistFileName(fStore.ProfileList.GetTokenStr(row, QStringLiteral("IDKey")));
+    fSkipHidden = fStore.ProfileList.GetTokenAsBoolean(row, QStringLiteral("SkipHidden"));
 }
 
 void THistForm::LoadHistory()
@@ -499,8 +500,8 @@ void THistForm::mnAddFoldertoListClick()
         TMessagePump pump;
         QStringList unrecordable;
         added = fView.AddBackupedFolder(
-            folder, fStore.GlobalExcludeList, Today(), [&] { return pump.KeepGoing(); },
-            unrecordable);
+            folder, fStore.GlobalExcludeList, fSkipHidden, Today(),
+            [&] { return pump.KeepGoing(); }, unrecordable);
         for (const QString &path : std::as_const(unrecordable))
             fLog.AddLog(QStringLiteral("Not recorded in history (name not supported): ") + path);
     }

@@ -121,6 +121,8 @@ private:
     bool fExclusive = false;
     QDate fToday;
     QString fHistFileName;
+    // The profile's option: add-folder finds what a backup would.
+    bool fSkipHidden = false;
 };
 
 // Opens the History window modally for the profile at `row` of the profile list. False, after

@@ -128,6 +128,10 @@ private slots:
     void somethingElseInPlaceOfADataFileIsRefusedAtOnce_data();
     void somethingElseInPlaceOfADataFileIsRefusedAtOnce();
     void createNeverReusesTheNumberOfAProfile();
+    void hiddenFilesFollowTheSkipHiddenOption_data();
+    void hiddenFilesFollowTheSkipHiddenOption();
+    void itemsSharingATargetFolderAreNoted();
+    void aTargetFolderThatCannotBeMadeFailsWithItsOwnError();
 };
 
 void TestCliCommands::profileIsCreatedFilledBackedUpAndChecked()
@@ -189,6 +193,14 @@ void TestCliCommands::mistakesEndWithStatusTwo_data()
         << QStringList{"create", "a|b"} << "The character | cannot be used here.";
     QTest::newRow("empty profile")
         << QStringList{"backup", "Docs", "/"} << "Add folders or files first";
+    const QString upRefused =
+        "A target folder cannot contain \"..\": it must stay inside the backup target.";
+    QTest::newRow("target folder ../../etc")
+        << QStringList{"add", "Docs", "/tmp", "--target", "../../etc"} << upRefused;
+    QTest::newRow("target folder /../escaped")
+        << QStringList{"add", "Docs", "/tmp", "--target", "/../escaped"} << upRefused;
+    QTest::newRow("skip-hidden word") << QStringList{"options", "Docs", "--skip-hidden", "maybe"}
+                                      << "--skip-hidden takes one of: no, yes";
 }
 
 void TestCliCommands::mistakesEndWithStatusTwo()
@@ -201,6 +213,8 @@ void TestCliCommands::mistakesEndWithStatusTwo()
     const TRun run = f.Run(arguments);
     QCOMPARE(run.ExitCode, 2);
     QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
+    // Nothing was stored: the profile still has no items.
+    QVERIFY(!QFileInfo::exists(f.Data + "P-0001.txt"));
 }
 
 void TestCliCommands::failedCopiesEndWithStatusOne()
@@ -285,7 +299,90 @@ void TestCliCommands::awkwardSourceTreeAsAnUnprivilegedUser()
     QCOMPARE(exitCode, 0);
     QCOMPARE(QDir(f.Target + "tree")
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-             QStringList({"regular.txt"}));
+             QStringList({"loop", "regular.txt"}));
+    QCOMPARE(QFileInfo(f.Target + "tree/loop").symLinkTarget(), f.Target + "tree");
+}
+
+void TestCliCommands::hiddenFilesFollowTheSkipHiddenOption_data()
+{
+    QTest::addColumn<QStringList>("options"); // given to "options Home"
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("copied");
+
+    const QStringList all{".bashrc", ".config", "notes.txt"};
+    QTest::newRow("as a new profile has it") << QStringList() << "skip-hidden\tno" << all;
+    QTest::newRow("yes") << QStringList{"--skip-hidden", "yes"} << "skip-hidden\tyes"
+                         << QStringList{"notes.txt"};
+    QTest::newRow("no") << QStringList{"--skip-hidden", "no"} << "skip-hidden\tno" << all;
+}
+
+void TestCliCommands::hiddenFilesFollowTheSkipHiddenOption()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, copied);
+
+    CliFixture f;
+    f.Root.write("src/home/notes.txt", "n");
+    f.Root.write("src/home/.bashrc", "b");
+    f.Root.write("src/home/.config/app.conf", "c");
+    f.Run({"create", "Home"});
+    f.Run({"add", "Home", f.Source + "home"});
+    if (options.contains("no"))
+        f.Run({"options", "Home", "--skip-hidden", "yes"});
+
+    const TRun shownRun = f.Run(QStringList{"options", "Home"} + options);
+    const TRun backup = f.Run({"--quiet", "backup", "Home", f.Target});
+
+    QCOMPARE(shownRun.ExitCode, 0);
+    QVERIFY2(shownRun.Out.contains(shown + '\n'), qPrintable(shownRun.Out));
+    QCOMPARE(backup.ExitCode, 0);
+    QCOMPARE(QDir(f.Target + "home")
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             copied);
+}
+
+void TestCliCommands::itemsSharingATargetFolderAreNoted()
+{
+    CliFixture f;
+    f.Root.write("src/one/docs/a.txt", "a");
+    f.Root.write("src/two/docs/b.txt", "b");
+    f.Run({"create", "Docs"});
+
+    const TRun first = f.Run({"add", "Docs", f.Source + "one/docs"});
+    const TRun second = f.Run({"add", "Docs", f.Source + "two/docs"});
+
+    QCOMPARE(first.Err, QString());
+    QCOMPARE(second.ExitCode, 0);
+    QCOMPARE(second.Err, "Note: the target folder /docs is also used by " + f.Source +
+                             "one/docs/; a file that two items would write to one path is "
+                             "reported as a failure, not overwritten.\n");
+    QVERIFY(second.Out.startsWith("Added " + f.Source + "two/docs/"));
+}
+
+void TestCliCommands::aTargetFolderThatCannotBeMadeFailsWithItsOwnError()
+{
+    CliFixture f;
+    f.Root.write("src/docs/sub/x.txt", "x");
+    f.Root.write("src/docs/y.txt", "y");
+    QCOMPARE(f.Run({"create", "Docs"}).ExitCode, 0);
+    QCOMPARE(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode, 0);
+    // The unprivileged user may write the data and the target, but not make "sub" in docs.
+    const QString docs = f.Root.makeFolder("target/docs");
+    for (const QString &path : {f.Root.path(), f.Data, f.Target})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    for (const QString &file : QDir(f.Data).entryList(QDir::Files))
+        QCOMPARE(::chmod(QFile::encodeName(f.Data + file).constData(), 0666), 0);
+    QCOMPARE(::chmod(QFile::encodeName(docs).constData(), 0755), 0);
+
+    const int exitCode =
+        runAsNobody(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Docs", f.Target});
+
+    QCOMPARE(exitCode, 1);
+    const QString log = BytesToText(readBytes(f.Data + "Logs.txt"));
+    QVERIFY2(log.contains("Error: " + f.Source + "docs/sub/x.txt  ->  " + docs +
+                          "sub/x.txt   (Error = Permission denied)\r\n"),
+             qPrintable(log));
 }
 
 void TestCliCommands::namesThatAreNotUtf8AreBackedUpByteForByte_data()

@@ -27,14 +27,15 @@ void useAmericanDates()
 }
 
 // Adds the folder's files to the history file and saves it.
-int addFolder(const QString &historyFile, const QString &folder, QStringList &unrecordable)
+int addFolder(const QString &historyFile, const QString &folder, QStringList &unrecordable,
+              bool skipHidden = true)
 {
     TStrList globalExcludes;
     globalExcludes.Add("thumbs.db");
     HistoryStore history;
     history.LoadList(historyFile);
     const int added = AddBackupedFolder(
-        history, folder, globalExcludes, kToday, [] { return true; }, unrecordable);
+        history, folder, globalExcludes, skipHidden, kToday, [] { return true; }, unrecordable);
     history.SaveList();
     return added;
 }
@@ -79,6 +80,29 @@ private slots:
 
         QCOMPARE(addFolder(historyFile, backup, unrecordable), 0);
         QCOMPARE(readBytes(historyFile), afterFirst);
+    }
+
+    void hiddenFilesFollowTheProfileOption_data()
+    {
+        QTest::addColumn<bool>("skipHidden");
+        QTest::addColumn<int>("added");
+        QTest::newRow("hidden files skipped") << true << 1;
+        QTest::newRow("hidden files found") << false << 3;
+    }
+    void hiddenFilesFollowTheProfileOption()
+    {
+        QFETCH(bool, skipHidden);
+        QFETCH(int, added);
+        TestFolder root;
+        const QString backup = root.makeFolder("backup");
+        root.write("backup/plain.txt", "p", kModified);
+        root.write("backup/.bashrc", "b", kModified);
+        root.write("backup/.config/app.conf", "c", kModified);
+        root.write("backup/.plain.txt.fernhold-part", "never an entry", kModified);
+        const QString historyFile = root.write("Hist-0001.txt", QByteArray());
+
+        QStringList unrecordable;
+        QCOMPARE(addFolder(historyFile, backup, unrecordable, skipHidden), added);
     }
 
     void filesThatCannotBeOpenedAreSkipped()
