@@ -255,6 +255,27 @@ private slots:
         QCOMPARE(Column(form, 1), QStringList{accepted});
     }
 
+    void anItemSharingATargetFolderIsKeptWithANotice()
+    {
+        TProfile profile;
+        TestFolder source;
+        const QString one = source.makeFolder("one/docs");
+        const QString two = source.makeFolder("two/docs");
+        TFilesForm form(profile.store, profile.row);
+        ShowWindow(form);
+
+        QVERIFY(Drop(form, {one.chopped(1)}));
+        QCOMPARE(form.PanelStatus->text(), QString());
+        QVERIFY(Drop(form, {two.chopped(1)}));
+
+        QCOMPARE(Column(form, 1), (QStringList{one, two}));
+        QCOMPARE(Column(form, 3), (QStringList{"/docs", "/docs"}));
+        QCOMPARE(form.PanelStatus->text(),
+                 " Note: the target folder /docs is also used by " + one +
+                     "; a file that two items would write to one path is reported as a "
+                     "failure, not overwritten.");
+    }
+
     void theAddButtonsAddTheChosenFolderOrFile_data()
     {
         QTest::addColumn<bool>("folder");
@@ -353,16 +374,31 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QStringList>("typing"); // one entry per line
         QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("refusal"); // the note of a dialog that stays open
+        const QString upRefused =
+            "A target folder cannot contain \"..\": it must stay inside the backup target.";
         QTest::newRow("target folder, blanks trimmed")
             << true << "/one" << QStringList{"  /photos  "}
-            << "/src/one/||2013-01-01 00:00:00|1|/photos|*.old;*.bak";
+            << "/src/one/||2013-01-01 00:00:00|1|/photos|*.old;*.bak"
+            << "";
         QTest::newRow("target folder with a bar is refused")
-            << true << "/one" << QStringList{"/a|b"} << kEditedRecord;
+            << true << "/one" << QStringList{"/a|b"} << kEditedRecord
+            << "The character | cannot be used here.";
+        QTest::newRow("target folder ../../etc is refused")
+            << true << "/one" << QStringList{"../../etc"} << kEditedRecord << upRefused;
+        QTest::newRow("target folder /a/../../etc is refused")
+            << true << "/one" << QStringList{"/a/../../etc"} << kEditedRecord << upRefused;
+        QTest::newRow("target folder with dots in a name")
+            << true << "/one" << QStringList{"/a..b/..c"}
+            << "/src/one/||2013-01-01 00:00:00|1|/a..b/..c|*.old;*.bak"
+            << "";
         QTest::newRow("exclusions, one per line")
             << false << "*.old\n*.bak" << QStringList{"*.tmp", "*\\.svn\\*", ""}
-            << "/src/one/||2013-01-01 00:00:00|1|/one|*.tmp;*\\.svn\\*";
+            << "/src/one/||2013-01-01 00:00:00|1|/one|*.tmp;*\\.svn\\*"
+            << "";
         QTest::newRow("exclusions with a bar are refused")
-            << false << "*.old\n*.bak" << QStringList{"*.a|b"} << kEditedRecord;
+            << false << "*.old\n*.bak" << QStringList{"*.a|b"} << kEditedRecord
+            << "The character | cannot be used here.";
     }
     void theMenuCommandsEditTheFirstSelectedRow()
     {
@@ -370,6 +406,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QStringList, typing);
         QFETCH(QString, record);
+        QFETCH(QString, refusal);
         TProfile profile;
         const QString second = "/src/two/||2013-01-01 00:00:00|1|/two|*.old;*.bak";
         profile.WriteItems({kEditedRecord, second});
@@ -377,6 +414,7 @@ private slots:
         ShowWindow(form);
         form.lvFiles->selectAll();
         QString seen;
+        QString refused;
         ModalAnswer answer({[&](QWidget *dialog) {
             QWidget *edit = dialog->findChild<QWidget *>("Edit1");
             if (auto *line = qobject_cast<QLineEdit *>(edit)) {
@@ -392,15 +430,18 @@ private slots:
                 QTest::keyClicks(edit, typing[i]);
             }
             QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
-            // A refused entry leaves the dialog open.
-            if (dialog->isVisible())
+            // A refused entry leaves the dialog open, with a note that says why.
+            if (dialog->isVisible()) {
+                refused = dialog->findChild<QLabel *>("LabelNote")->text();
                 QTest::mouseClick(dialog->findChild<QPushButton *>("btCancel"), Qt::LeftButton);
+            }
         }});
 
         (targetFolder ? form.mnEditTargetDir : form.mnEditExclude)->trigger();
 
         QVERIFY(answer.Done());
         QCOMPARE(seen, shown);
+        QCOMPARE(refused, refusal);
         QCOMPARE(form.sbSave->isEnabled(), record != kEditedRecord);
         QTest::mouseClick(form.sbSave, Qt::LeftButton);
         TStrList items = MakeItemList();
