@@ -26,6 +26,6 @@ TCopyResult CopyOneFile(const QString &Source, const QString &Target, FrontEnd &
             WaitWhilePaused();
         });
     if (result.Copied)
-        return {true, QString()};
-    return {false, CopyFailureText(result.Error)};
+        return {true, QString(), 0};
+    return {false, CopyFailureText(result.Error), result.Error};
 }

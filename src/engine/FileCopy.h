@@ -13,6 +13,8 @@ struct TCopyResult {
     bool Copied = false;
     // Why the copy failed: "User Break. " when a stop was requested, else the system's text.
     QString FailureText;
+    // errno of the failure (ECANCELED for a stop).
+    int Error = 0;
 };
 
 // The target's folder must exist. An existing target is replaced only when the copy succeeds.

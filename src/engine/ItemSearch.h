@@ -6,6 +6,7 @@
 #include "search/FileSearchers.h"
 
 #include <QString>
+#include <vector>
 
 class DataStore;
 class LogBuffer;
@@ -25,6 +26,15 @@ struct TItemSearch {
 };
 TItemSearch ItemSearchOf(const TStrList &items, int index);
 
-// Resets the searcher to the item's exclusions plus the global ones and walks the item.
-void SearchItem(TFileSearchers &searcher, const TItemSearch &item,
-                const TStrList &globalExcludeList, const TFileSearchersMethod &onFound);
+// Resets the searcher to the item's exclusions plus the global ones and walks the item. Answers
+// what the walk could not read: the item itself when it is missing (an unmounted disk, a
+// renamed folder), and every folder that could not be listed.
+std::vector<TSearchError> SearchItem(TFileSearchers &searcher, const TItemSearch &item,
+                                     const TStrList &globalExcludeList,
+                                     const TFileSearchersMethod &onFound);
+
+// "Source missing: <path>   (Error = <system text>)" for a path that is not there, else
+// "Source unreadable: ...": the words of the log (after "Error: "), the report and the summary.
+QString SourceErrorText(const TSearchError &error);
+// "Sources missing or unreadable: <count>": the line a summary adds when the count is not 0.
+QString SourceErrorCountText(qint64 count);
