@@ -602,120 +602,120 @@ void TestCliCommands::createNeverReusesTheNumberOfAProfile()
 
     QCOMPARE(run.ExitCode, 0);
     QVERIFY2(run.Out.contains("Created profile 2: New"), qPrintable(run.Out));
-    void TestCliCommands::missingSourcesFailTheBackupAndAreNamed()
-    {
-        CliFixture f;
-        f.Root.write("src/photos/p.jpg", "p");
-        f.Run({"create", "Docs"});
-        QCOMPARE(f.Run({"add", "Docs", f.Source + "photos"}).ExitCode, 0);
-        QCOMPARE(f.Run({"add", "Docs", f.Source + "notyet.txt", "--allow-missing"}).ExitCode, 0);
-        // An unmounted disk or a renamed folder.
-        QVERIFY(QDir().rename(f.Source + "photos", f.Source + "photos.old"));
+}
 
-        const TRun run = f.Run({"backup", "Docs", f.Target});
+void TestCliCommands::missingSourcesFailTheBackupAndAreNamed()
+{
+    CliFixture f;
+    f.Root.write("src/photos/p.jpg", "p");
+    f.Run({"create", "Docs"});
+    QCOMPARE(f.Run({"add", "Docs", f.Source + "photos"}).ExitCode, 0);
+    QCOMPARE(f.Run({"add", "Docs", f.Source + "notyet.txt", "--allow-missing"}).ExitCode, 0);
+    // An unmounted disk or a renamed folder.
+    QVERIFY(QDir().rename(f.Source + "photos", f.Source + "photos.old"));
 
-        QCOMPARE(run.ExitCode, 1);
-        for (const QString &item : {f.Source + "notyet.txt", f.Source + "photos/"})
-            QVERIFY2(run.Err.contains("Error: Source missing: " + item +
-                                      "   (Error = No such file or directory)\n"),
-                     qPrintable(run.Err));
-        QVERIFY2(
-            run.Out.contains("No new files need to backup!\n\nSources missing or unreadable: 2\n"),
-            qPrintable(run.Out));
-    }
+    const TRun run = f.Run({"backup", "Docs", f.Target});
 
-    void TestCliCommands::earlyAndRepeatedInterruptsStopTheRunAndKeepItsRecords()
-    {
-        CliFixture f;
-        QVERIFY(f.CreateProfileWithLargeFile());
-        QProcess process;
-        process.start(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Docs", f.Target});
-        QVERIFY(process.waitForStarted());
-        const pid_t pid = pid_t(process.processId());
-        // Ctrl+C as soon as the tool takes it, before the run begins, and again while it winds up.
-        const auto catchesInterrupt = [pid] {
-            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-            if (!status.open(QIODevice::ReadOnly))
-                return false;
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("SigCgt:"))
-                    return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGINT - 1) & 1) !=
-                           0;
+    QCOMPARE(run.ExitCode, 1);
+    for (const QString &item : {f.Source + "notyet.txt", f.Source + "photos/"})
+        QVERIFY2(run.Err.contains("Error: Source missing: " + item +
+                                  "   (Error = No such file or directory)\n"),
+                 qPrintable(run.Err));
+    QVERIFY2(run.Out.contains("No new files need to backup!\n\nSources missing or unreadable: 2\n"),
+             qPrintable(run.Out));
+}
+
+void TestCliCommands::earlyAndRepeatedInterruptsStopTheRunAndKeepItsRecords()
+{
+    CliFixture f;
+    QVERIFY(f.CreateProfileWithLargeFile());
+    QProcess process;
+    process.start(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Docs", f.Target});
+    QVERIFY(process.waitForStarted());
+    const pid_t pid = pid_t(process.processId());
+    // Ctrl+C as soon as the tool takes it, before the run begins, and again while it winds up.
+    const auto catchesInterrupt = [pid] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
             return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(catchesInterrupt(), 60000);
-        ::kill(pid, SIGINT);
-        ::kill(pid, SIGINT);
-        QVERIFY(process.waitForFinished(60000));
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGINT - 1) & 1) != 0;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(catchesInterrupt(), 60000);
+    ::kill(pid, SIGINT);
+    ::kill(pid, SIGINT);
+    QVERIFY(process.waitForFinished(60000));
 
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 3);
-        QVERIFY(!QFileInfo::exists(f.Target + "b/large.bin"));
-        const QString log = BytesToText(readBytes(f.Data + "Logs.txt"));
-        QVERIFY(log.contains("***** Backup End *****\r\n"));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 3);
+    QVERIFY(!QFileInfo::exists(f.Target + "b/large.bin"));
+    const QString log = BytesToText(readBytes(f.Data + "Logs.txt"));
+    QVERIFY(log.contains("***** Backup End *****\r\n"));
+}
+
+void TestCliCommands::targetFailureEndsTheRunAtOnce_data()
+{
+    QTest::addColumn<bool>("readOnly"); // the target is remounted read-only before the run
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("copied"); // files copied (and recorded) before the failure
+
+    QTest::newRow("no space") << false << 4 << "No space left on device" << 1;
+    QTest::newRow("read-only file system") << true << 1 << "Read-only file system" << 0;
+}
+
+void TestCliCommands::targetFailureEndsTheRunAtOnce()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+    QFETCH(int, copied);
+
+    CliFixture f;
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "fernhold-test", f.Target}) !=
+        0)
+        QSKIP("mounting a small tmpfs needs root and a system that allows mounts");
+    const auto unmount = qScopeGuard([&f] { QProcess::execute("umount", {f.Target}); });
+    const QDateTime earlier = QDateTime::currentDateTime().addDays(-1);
+    const QByteArray previous(400 * 1024, 'o');
+    // Each changed file needs room for its whole new copy before the old one goes: the first
+    // finds the disk full, and so would the second.
+    for (const QString name : {"one.bin", "two.bin"}) {
+        f.Root.write("src/big/" + name, QByteArray(previous.size(), 'n'));
+        f.Root.write("target/big/" + name, previous, earlier);
     }
+    f.Root.write("src/a/small.txt", "s");
+    f.Root.makeFolder("target/a");
+    f.Run({"create", "Docs"});
+    f.Run({"add", "Docs", f.Source + "a"});
+    f.Run({"add", "Docs", f.Source + "big"});
+    if (readOnly)
+        QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", f.Target}), 0);
 
-    void TestCliCommands::targetFailureEndsTheRunAtOnce_data()
-    {
-        QTest::addColumn<bool>("readOnly"); // the target is remounted read-only before the run
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("reason");
-        QTest::addColumn<int>("copied"); // files copied (and recorded) before the failure
+    const TRun run = f.Run({"backup", "Docs", f.Target});
 
-        QTest::newRow("no space") << false << 4 << "No space left on device" << 1;
-        QTest::newRow("read-only file system") << true << 1 << "Read-only file system" << 0;
-    }
+    QCOMPARE(run.ExitCode, exitCode);
+    QCOMPARE(run.Out.count("Copy Aborted:"), 1);
+    QVERIFY2(run.Out.contains("The backup target failed: " + reason), qPrintable(run.Out));
+    // One failed copy, not one per remaining file.
+    const QStringList failedCopies = run.Err.split('\n').filter("  ->  ");
+    QCOMPARE(failedCopies.size(), 1);
+    QVERIFY2(failedCopies.first().endsWith("(Error = " + reason + ")"), qPrintable(run.Err));
+    for (const QString name : {"one.bin", "two.bin"})
+        QCOMPARE(readBytes(f.Target + "big/" + name), previous);
+    QCOMPARE(QDir(f.Target + "big").entryList(QDir::Files | QDir::Hidden),
+             QStringList({"one.bin", "two.bin"}));
+    const QString log = BytesToText(readBytes(f.Data + "Logs.txt"));
+    QVERIFY(log.contains(QStringLiteral("Copied = %1,  Error = 1\r\n").arg(copied + 1)));
+    QVERIFY(log.contains("Copy aborted: " + reason +
+                         " on the target; the remaining files were not copied\r\n"));
+    QVERIFY(log.contains("***** Backup End *****\r\n"));
+    QCOMPARE(QFileInfo::exists(f.Target + "a/small.txt"), copied == 1);
+    QVERIFY(f.Run({"history", "Docs"})
+                .Out.contains(QStringLiteral("You have backuped  %1  Files").arg(copied)));
+}
 
-    void TestCliCommands::targetFailureEndsTheRunAtOnce()
-    {
-        QFETCH(bool, readOnly);
-        QFETCH(int, exitCode);
-        QFETCH(QString, reason);
-        QFETCH(int, copied);
-
-        CliFixture f;
-        if (QProcess::execute("mount",
-                              {"-t", "tmpfs", "-o", "size=1m", "fernhold-test", f.Target}) != 0)
-            QSKIP("mounting a small tmpfs needs root and a system that allows mounts");
-        const auto unmount = qScopeGuard([&f] { QProcess::execute("umount", {f.Target}); });
-        const QDateTime earlier = QDateTime::currentDateTime().addDays(-1);
-        const QByteArray previous(400 * 1024, 'o');
-        // Each changed file needs room for its whole new copy before the old one goes: the first
-        // finds the disk full, and so would the second.
-        for (const QString name : {"one.bin", "two.bin"}) {
-            f.Root.write("src/big/" + name, QByteArray(previous.size(), 'n'));
-            f.Root.write("target/big/" + name, previous, earlier);
-        }
-        f.Root.write("src/a/small.txt", "s");
-        f.Root.makeFolder("target/a");
-        f.Run({"create", "Docs"});
-        f.Run({"add", "Docs", f.Source + "a"});
-        f.Run({"add", "Docs", f.Source + "big"});
-        if (readOnly)
-            QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", f.Target}), 0);
-
-        const TRun run = f.Run({"backup", "Docs", f.Target});
-
-        QCOMPARE(run.ExitCode, exitCode);
-        QCOMPARE(run.Out.count("Copy Aborted:"), 1);
-        QVERIFY2(run.Out.contains("The backup target failed: " + reason), qPrintable(run.Out));
-        // One failed copy, not one per remaining file.
-        const QStringList failedCopies = run.Err.split('\n').filter("  ->  ");
-        QCOMPARE(failedCopies.size(), 1);
-        QVERIFY2(failedCopies.first().endsWith("(Error = " + reason + ")"), qPrintable(run.Err));
-        for (const QString name : {"one.bin", "two.bin"})
-            QCOMPARE(readBytes(f.Target + "big/" + name), previous);
-        QCOMPARE(QDir(f.Target + "big").entryList(QDir::Files | QDir::Hidden),
-                 QStringList({"one.bin", "two.bin"}));
-        const QString log = BytesToText(readBytes(f.Data + "Logs.txt"));
-        QVERIFY(log.contains(QStringLiteral("Copied = %1,  Error = 1\r\n").arg(copied + 1)));
-        QVERIFY(log.contains("Copy aborted: " + reason +
-                             " on the target; the remaining files were not copied\r\n"));
-        QVERIFY(log.contains("***** Backup End *****\r\n"));
-        QCOMPARE(QFileInfo::exists(f.Target + "a/small.txt"), copied == 1);
-        QVERIFY(f.Run({"history", "Docs"})
-                    .Out.contains(QStringLiteral("You have backuped  %1  Files").arg(copied)));
-    }
-
-    QTEST_GUILESS_MAIN(TestCliCommands)
+QTEST_GUILESS_MAIN(TestCliCommands)
 #include "tst_clicommands.moc"
