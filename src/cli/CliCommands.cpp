@@ -5,10 +5,12 @@
 #include "core/FileError.h"
 #include "core/ItemPaths.h"
 #include "core/Records.h"
+#include "core/RunFlags.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/SingleInstance.h"
+#include "core/platform/SystemError.h"
 #include "engine/BackupEngine.h"
 #include "history/BackgroundHistory.h"
 #include "history/HistoryStore.h"
@@ -30,9 +32,10 @@ const QString kUsage = QStringLiteral(
     "Commands:\n"
     "  list                       the profiles and their statistics, tab-separated\n"
     "  create NAME [DESCRIPTION]  create a profile\n"
-    "  add PROFILE PATH [--target DIR] [--exclude \"PATTERNS\"]\n"
+    "  add PROFILE PATH [--target DIR] [--exclude \"PATTERNS\"] [--allow-missing]\n"
     "                             add a folder or a file to a profile, or change its\n"
-    "                             target folder and exclusions\n"
+    "                             target folder and exclusions; a path that does not\n"
+    "                             exist is refused unless --allow-missing is given\n"
     "  options PROFILE [--conflict skip|overwrite|update] [--layout relative|full|flat]\n"
     "          [--skip-hidden yes|no]\n"
     "                             show or change a profile's backup options\n"
@@ -44,9 +47,9 @@ const QString kUsage = QStringLiteral(
     "\n"
     "PROFILE is a profile's name or its number. --data DIR uses the data folder DIR.\n"
     "--quiet hides the progress line. Ctrl+C stops a backup, a count or a check.\n"
-    "Exit status: 0 done, 1 some copies failed or a data file could not be saved,\n"
-    "2 usage or data error, 3 stopped, 4 not enough space on the target disk or on the\n"
-    "disk of the data folder.\n");
+    "Exit status: 0 done, 1 some copies failed, sources are missing or unreadable or a\n"
+    "data file could not be saved, 2 usage or data error, 3 stopped, 4 not enough space\n"
+    "on the target disk or on the disk of the data folder.\n");
 
 const QStringList kConflictWords = {"skip", "overwrite", "update"};
 const QStringList kLayoutWords = {"relative", "full", "flat"};
@@ -62,14 +65,14 @@ struct TCommandSpec {
 const QList<TCommandSpec> kCommands = {
     {"list", 0, 0, {}},
     {"create", 1, 2, {}},
-    {"add", 2, 2, {"target", "exclude"}},
+    {"add", 2, 2, {"target", "exclude", "allow-missing"}},
     {"options", 1, 1, {"conflict", "layout", "skip-hidden"}},
     {"backup", 2, 2, {"no-history"}},
     {"count", 1, 1, {}},
     {"check", 1, 1, {}},
     {"history", 1, 1, {}},
 };
-const QStringList kCommandOptions = {"target", "exclude",    "conflict",
+const QStringList kCommandOptions = {"target", "exclude",    "allow-missing", "conflict",
                                      "layout", "no-history", "skip-hidden"};
 
 // A usage or data error: the message goes to standard error and the tool ends with ecUsage.
@@ -190,9 +193,15 @@ private:
         items.Sort();
         if (m_parser.isSet("target") && LeavesBackupTarget(m_parser.value("target")))
             throw TCliError{ParentFolderRefused};
-        if (!PathExists(absolute))
+        // A mistyped path would otherwise back up nothing, run after run.
+        if (!PathExists(absolute)) {
+            if (!m_parser.isSet("allow-missing"))
+                throw TCliError{QStringLiteral("%1 does not exist; add it with --allow-missing "
+                                               "if it will be there when backups run.")
+                                    .arg(DisplayFileName(absolute))};
             m_err << QStringLiteral("Note: %1 does not exist; it is added as a file.\n")
                          .arg(DisplayFileName(absolute));
+        }
         int item = AddPath(items, absolute);
         const bool added = item >= 0;
         if (!added)
@@ -266,17 +275,24 @@ private:
             m_err << QStringLiteral("Error: ") << DisplayFileName(report.Result.SaveError) << '\n';
             return report.Result.SaveNoSpace ? ecNoSpace : ecSaveFailed;
         }
-        switch (report.Result.Outcome) {
-        case TRunOutcome::Done:
-            return report.Result.Errors + report.Result.LinkErrors > 0 ? ecCopiesFailed : ecDone;
+        // A stop that came while the run was writing its records still counts.
+        if (StopFlag != RunFlagOff)
+            return ecStopped;
+        const TBackupResult &result = report.Result;
+        switch (result.Outcome) {
         case TRunOutcome::Stopped:
             return ecStopped;
         case TRunOutcome::NoSpace:
             return ecNoSpace;
+        case TRunOutcome::TargetFailed:
+            return IsNoSpaceError(result.TargetError) ? ecNoSpace : ecCopiesFailed;
+        case TRunOutcome::Done:
         case TRunOutcome::NoNewFiles:
             break;
         }
-        return report.Result.LinkErrors > 0 ? ecCopiesFailed : ecDone;
+        return result.Errors > 0 || result.SourceErrors > 0 || result.LinkErrors > 0
+                   ? ecCopiesFailed
+                   : ecDone;
     }
 
     int scan(const QString &command, int row)
@@ -292,7 +308,9 @@ private:
             outcome = engine.mnCheckNewFilesClick(row);
         else
             engine.mnCountforHistoriesClick(row);
-        return outcome == TScanOutcome::Stopped ? ecStopped : ecDone;
+        if (outcome == TScanOutcome::Stopped || StopFlag != RunFlagOff)
+            return ecStopped;
+        return outcome == TScanOutcome::Incomplete ? ecCopiesFailed : ecDone;
     }
 
     const QCommandLineParser &m_parser;
@@ -360,7 +378,8 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
                        {"conflict", "What to do with existing targets.", "OPTION"},
                        {"layout", "Folder layout in the target.", "LAYOUT"},
                        {"skip-hidden", "Skip names starting with a dot.", "yes|no"},
-                       {"no-history", "Compare every file with its target."}});
+                       {"no-history", "Compare every file with its target."},
+                       {"allow-missing", "Add a path that does not exist yet."}});
     try {
         if (!parser.parse(QStringList{"fernhold-cli"} + arguments))
             throw TCliError{parser.errorText() + "\n\n" + kUsage};

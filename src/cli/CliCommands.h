@@ -9,9 +9,9 @@
 // The exit status of the tool.
 enum TExitCode : int {
     ecDone = 0,
-    ecCopiesFailed = 1,
-    ecSaveFailed = 1, // a data file could not be saved (its previous content is kept)
-    ecUsage = 2,      // usage or data error, or the data folder is in use
+    ecCopiesFailed = 1, // copies failed, sources missing or unreadable, the target failed
+    ecSaveFailed = 1,   // a data file could not be saved (its previous content is kept)
+    ecUsage = 2,        // usage or data error, or the data folder is in use
     ecStopped = 3,
     ecNoSpace = 4, // on the target disk, or on the disk of the data folder
 };

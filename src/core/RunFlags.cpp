@@ -15,6 +15,11 @@ bool UserStopped()
     return StopFlag != RunFlagOff || IsApplicationTerminating();
 }
 
+bool TakeStopRequest()
+{
+    return StopFlag.exchange(RunFlagOff) != RunFlagOff;
+}
+
 void WaitWhilePaused()
 {
     while (PauseFlag != RunFlagOff) {

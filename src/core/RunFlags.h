@@ -18,6 +18,10 @@ extern std::atomic<int> PauseFlag;
 // was requested or the application is terminating.
 bool UserStopped();
 
+// Answers whether a stop is requested and clears the request: for an operation that ends and
+// has seen it. A request nobody has seen stays set, so that the next poll still ends the work.
+bool TakeStopRequest();
+
 // Pause poll: returns at once when no pause is requested; otherwise waits in 10 ms slices,
 // processing events, until the pause is lifted or a stop is requested.
 void WaitWhilePaused();

@@ -1,6 +1,7 @@
 #include "BackupEngine.h"
 
 #include "FrontEnd.h"
+#include "TargetIdentity.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/RunFlags.h"
@@ -87,12 +88,15 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder)
         store.UpdateProfileToken(row, QStringLiteral("LastBackupDir"), folder);
     const QString target = folder.endsWith(u'/') ? folder : folder + u'/';
 
-    StopFlag = RunFlagOff;
+    // A stop that arrived before this point is kept: the run's first poll ends the run.
     m_context.History.OpenHistory(row);
     log.AddLog(QStringLiteral("***** Backup Start (Profile: ") + name + QStringLiteral(") *****"));
     log.AddLog(QStringLiteral("***** Backup to: ") + target + QStringLiteral("    *****"));
+    // The history says nothing about a target that was replaced or wiped since the last run.
+    const bool useHistory =
+        CheckInHist && CheckTargetIdentity(store, log, idKey, target) != TTargetState::Replaced;
     TBackupResult result =
-        TBackupRun(m_context, CheckInHist).GoBackup(idKey, target, fileConflict, dirStruct);
+        TBackupRun(m_context, useHistory).GoBackup(idKey, target, fileConflict, dirStruct);
     saveHistory(result, target);
     log.AddLog(QStringLiteral("***** Backup End *****"));
     for (int i = 0; i < 3; ++i)

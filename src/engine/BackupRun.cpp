@@ -14,6 +14,7 @@
 #include "core/platform/AntiSleep.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/SystemError.h"
 #include "history/BackgroundHistory.h"
 #include "logs/LogBuffer.h"
 #include "search/FileSearchers.h"
@@ -79,6 +80,7 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     m_backupTarget = BackupTarget;
     m_openFolderPath.clear();
     m_openFolder = TTargetFolder();
+    m_sourceErrorTexts.clear();
     FileList.clear();
     m_context.AntiSleep.SetEnabled(true);
     const quint32 startTick = TickCount();
@@ -87,14 +89,30 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
         front.ProgressClose();
         FileList.clear();
         m_context.AntiSleep.SetEnabled(false);
-        StopFlag = RunFlagOff;
     });
     // Probed once per run: a target that ignores letter case holds "Case.txt" and "case.txt" as
     // one file, which the decision must know to keep one source from overwriting another.
     const bool ignoresCase = TTargetFolder::Open(BackupTarget, {}).IgnoresLetterCase();
     m_decision.emplace(m_context.History, m_context.Log, FileConflict, m_checkInHist, ignoresCase);
 
+    runPhases(IDKey, BackupTarget, DirStruct, startTick);
+    // The run has seen the stop and ends because of it; one that came after its last poll still
+    // turns the run into a stopped one rather than being lost.
+    if (TakeStopRequest() &&
+        (m_result.Outcome == TRunOutcome::Done || m_result.Outcome == TRunOutcome::NoNewFiles))
+        m_result.Outcome = TRunOutcome::Stopped;
+    return m_result;
+}
+
+void TBackupRun::runPhases(const QString &IDKey, const QString &BackupTarget, TDirStruct DirStruct,
+                           quint32 startTick)
+{
+    FrontEnd &front = m_context.Front;
     searchItems(IDKey, DirStruct);
+    if (m_result.SourceErrors > 0) {
+        m_context.Log.AddLog(SourceErrorCountText(m_result.SourceErrors));
+        m_context.Log.AddLog(QString());
+    }
     m_result.Totals = m_decision->Totals();
     const TDecisionTotals &totals = m_result.Totals;
     front.echoStatus(QStringLiteral("Total Files: %1 , New Files: %2 , New Size: %3 ")
@@ -103,39 +121,49 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
                          .arg(SizeText(totals.NewFileSize)));
     if (UserStopped()) {
         m_result.Outcome = TRunOutcome::Stopped;
-        return m_result;
+        return;
     }
     if (totals.NewFileCount == 0) {
         front.ShowMessageDialog(QStringLiteral("No New Files"),
                                 QStringLiteral("Files found: ") +
                                     QString::number(totals.TotalFile) +
                                     QStringLiteral("\r\nNew files: 0\r\n\r\n"
-                                                   "No new files need to backup!\r\n"));
-        m_result.Outcome = TRunOutcome::NoNewFiles;
-        if (m_result.LinkErrors > 0)
+                                                   "No new files need to backup!\r\n") +
+                                    sourceErrorNote());
+        if (m_result.SourceErrors > 0 || m_result.LinkErrors > 0)
             front.ShowLogsWindow();
-        return m_result;
+        m_result.Outcome = TRunOutcome::NoNewFiles;
+        return;
     }
     front.ProgressClose();
     if (!checkFreeSpace(BackupTarget) || !checkDataFreeSpace(IDKey)) {
         m_result.Outcome = TRunOutcome::NoSpace;
-        return m_result;
+        return;
     }
 
     const bool stopped = copyFiles();
-    m_result.Outcome = stopped ? TRunOutcome::Stopped : TRunOutcome::Done;
+    m_result.Outcome = stopped                     ? TRunOutcome::Stopped
+                       : m_result.TargetError != 0 ? TRunOutcome::TargetFailed
+                                                   : TRunOutcome::Done;
     storeStatistics(IDKey, BackupTarget);
     m_context.Log.AddLog(
         QStringLiteral("Copied = %1,  Error = %2").arg(m_result.Done).arg(m_result.Errors));
+    if (m_result.Outcome == TRunOutcome::TargetFailed)
+        m_context.Log.AddLog(QStringLiteral("Copy aborted: ") + ErrorText(m_result.TargetError) +
+                             QStringLiteral(" on the target; the remaining files were not copied"));
     m_context.AntiSleep.SetEnabled(false);
     if (!IsApplicationTerminating()) {
-        front.ProgressCopyDone(QStringLiteral("Copy Done."), m_result.Done, m_result.Bytes,
-                               m_result.Errors);
-        if (m_result.Errors > 0 || m_result.LinkErrors > 0)
+        if (m_result.Outcome == TRunOutcome::TargetFailed)
+            showTargetFailure();
+        else
+            front.ProgressCopyDone(QStringLiteral("Copy Done."), m_result.Done, m_result.Bytes,
+                                   m_result.Errors);
+        if (m_result.SourceErrors > 0)
+            front.ShowMessageDialog(QStringLiteral("Sources Missing"), sourceErrorNote().sliced(2));
+        if (m_result.Errors > 0 || m_result.SourceErrors > 0 || m_result.LinkErrors > 0)
             front.ShowLogsWindow();
     }
     showClosingStatus(startTick);
-    return m_result;
 }
 
 void TBackupRun::searchItems(const QString &IDKey, TDirStruct DirStruct)
@@ -172,7 +200,8 @@ void TBackupRun::searchItems(const QString &IDKey, TDirStruct DirStruct)
         for (const TAvoidedFolder &avoided : AvoidedFoldersIn(item, profile))
             m_context.Log.AddLog(QStringLiteral("Not searched (") + avoided.Kind +
                                  QStringLiteral("): ") + avoided.Path);
-        SearchItem(SharedFileSearchers(), item, m_context.Store.GlobalExcludeList, profile, found);
+        reportSourceErrors(SearchItem(SharedFileSearchers(), item,
+                                      m_context.Store.GlobalExcludeList, profile, found));
         m_decision->DecidePending(FileList);
         m_context.Log.AddLog(QStringLiteral("(New Files = %1)  ").arg(FileList.size() - before) +
                              item.BasePath + item.Mask + QStringLiteral("   --->   ") + NewDirBase);
@@ -306,8 +335,10 @@ bool TBackupRun::copyFiles()
     front.ProgressCopyStart(QStringLiteral("Copying files ... "), m_result.Totals.NewFileSize,
                             m_result.Totals.NewFileCount);
     for (const TWorkItem &item : FileList) {
-        copyOneWorkItem(item);
+        const bool goOn = copyOneWorkItem(item);
         front.ProgressCopyUpdate(m_result.Done, m_result.Bytes, m_result.Errors);
+        if (!goOn)
+            return false;
         PumpEvents();
         WaitWhilePaused();
         if (UserStopped())
@@ -316,7 +347,7 @@ bool TBackupRun::copyFiles()
     return false;
 }
 
-void TBackupRun::copyOneWorkItem(const TWorkItem &item)
+bool TBackupRun::copyOneWorkItem(const TWorkItem &item)
 {
     const QString target = item.Target();
     const QString targetFolder = folderOf(target);
@@ -339,10 +370,54 @@ void TBackupRun::copyOneWorkItem(const TWorkItem &item)
         if (!m_context.History.AddHistory(item.Source, targetFolder, item.SizeText(),
                                           item.DateText()))
             LogNotRecorded(m_context.Log, item.Source);
-        return;
+        return true;
     }
     ++m_result.Errors;
     logFailure(item.Source, target, copy.FailureText);
+    // A full or broken target fails every later copy too: one message instead of one per file.
+    if (!ErrorEndsBatch(copy.Error))
+        return true;
+    m_result.TargetError = copy.Error;
+    return false;
+}
+
+void TBackupRun::reportSourceErrors(const std::vector<TSearchError> &errors)
+{
+    constexpr int kNamedInMessage = 5;
+    for (const TSearchError &error : errors) {
+        const QString text = SourceErrorText(error);
+        m_context.Log.AddLog(QStringLiteral("Error: ") + text);
+        if (m_sourceErrorTexts.size() < kNamedInMessage)
+            m_sourceErrorTexts.append(text);
+        ++m_result.SourceErrors;
+    }
+}
+
+QString TBackupRun::sourceErrorNote() const
+{
+    if (m_result.SourceErrors == 0)
+        return QString();
+    QString note = QStringLiteral("\r\n") + SourceErrorCountText(m_result.SourceErrors) +
+                   QStringLiteral("\r\n");
+    for (const QString &text : m_sourceErrorTexts)
+        note += text + QStringLiteral("\r\n");
+    if (m_result.SourceErrors > m_sourceErrorTexts.size())
+        note += QStringLiteral("...\r\n");
+    return note + QStringLiteral("Each is named in the log.\r\n");
+}
+
+void TBackupRun::showTargetFailure()
+{
+    const qint64 copied = m_result.Done - m_result.Errors;
+    const QString reason = ErrorText(m_result.TargetError);
+    m_context.Front.ShowMessageDialog(
+        QStringLiteral("Copy Aborted"),
+        QStringLiteral("The backup target failed: %1\r\n\r\nCopied: %2 of %3 new files. The "
+                       "rest was not copied; the previous copy of the file being written is "
+                       "kept.\r\n")
+            .arg(reason)
+            .arg(copied)
+            .arg(m_result.Totals.NewFileCount));
 }
 
 void TBackupRun::storeStatistics(const QString &IDKey, const QString &BackupTarget)

@@ -10,19 +10,22 @@
 #include "core/platform/TargetFolder.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
 class LogBuffer;
 class TFileSearchers;
+struct TSearchError;
 struct TSearchRec;
 
 enum class TRunOutcome {
-    Done,       // the copy phase ran to its end (copies may have failed: see Errors)
-    Stopped,    // the user stopped the search or the copy
-    NoNewFiles, // nothing to copy
-    NoSpace,    // the new files do not fit on the target disk, or the run's records on the
-                // disk of the Data folder
+    Done,         // the copy phase ran to its end (copies may have failed: see Errors)
+    Stopped,      // the user stopped the search or the copy, or asked to before the run began
+    NoNewFiles,   // nothing to copy
+    NoSpace,      // the new files do not fit on the target disk, or the run's records on the
+                  // disk of the Data folder
+    TargetFailed, // an error that every later copy would meet ended the copy phase: TargetError
 };
 
 struct TBackupResult {
@@ -44,6 +47,11 @@ struct TBackupResult {
     // counted), and those that failed. Links are no files: they count here and in the log only.
     qint64 FolderLinks = 0;
     qint64 LinkErrors = 0;
+    // Items and folders the search could not read: missing, unreadable, paths too long.
+    qint64 SourceErrors = 0;
+    // errno of the target's failure that ended the copy phase (no space, read-only file system,
+    // I/O error); 0 when none did.
+    int TargetError = 0;
 };
 
 // Notes a record of the run that could not be saved, in the result and as an "Error: " line of
@@ -61,6 +69,9 @@ public:
                            TFileConflict FileConflict, TDirStruct DirStruct);
 
 private:
+    // The phases of the run; their outcome is left in m_result.
+    void runPhases(const QString &IDKey, const QString &BackupTarget, TDirStruct DirStruct,
+                   quint32 startTick);
     bool BackupFileFound(TFileSearchers &Searcher, const QString &Path, const TSearchRec &Rec);
     void searchItems(const QString &IDKey, TDirStruct DirStruct);
     // Keeps the link to a folder found as `Rec` in `Path` as a link in the target.
@@ -76,8 +87,15 @@ private:
     bool checkDataFreeSpace(const QString &IDKey);
     // True when the loop was ended by a stop.
     bool copyFiles();
-    void copyOneWorkItem(const TWorkItem &item);
     // A failed save is noted in the result; the run goes on to save its history and log.
+    // False when the file's failure ends the whole copy phase.
+    bool copyOneWorkItem(const TWorkItem &item);
+    // Logs what the search could not read and counts it.
+    void reportSourceErrors(const std::vector<TSearchError> &errors);
+    // The lines a summary adds for the sources that could not be read; empty when none.
+    QString sourceErrorNote() const;
+    // The one message for a copy phase that a target's failure ended.
+    void showTargetFailure();
     void storeStatistics(const QString &IDKey, const QString &BackupTarget);
     void storeStatisticsOf(const QString &IDKey, const QString &BackupTarget);
     void showClosingStatus(quint32 startTick);
@@ -92,4 +110,6 @@ private:
     QString m_backupTarget;
     QString m_openFolderPath;
     TTargetFolder m_openFolder;
+    // The first few source errors, for the message that names them.
+    QStringList m_sourceErrorTexts;
 };

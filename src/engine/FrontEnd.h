@@ -16,8 +16,8 @@ public:
     virtual ~FrontEnd() = default;
 
     // --- progress window ---
-    // The two start operations create the window when none exists (which clears StopFlag and
-    // PauseFlag); the others do nothing without one.
+    // The two start operations create the window when none exists (which clears PauseFlag but
+    // keeps a stop request); the others do nothing without one.
     virtual void ProgressSearchStart(const QString &Caption, qint64 Items) = 0;
     virtual void ProgressSearchUpdate(const QString &Caption, qint64 Done, qint64 Found) = 0;
     // Turns the window into the search summary and returns when the user closes it.

@@ -3,6 +3,7 @@
 #include "core/DataStore.h"
 #include "core/Records.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/SystemError.h"
 #include "logs/LogBuffer.h"
 
 TStrList LoadItemList(const DataStore &store, const QString &IDKey, LogBuffer &log)
@@ -70,9 +71,10 @@ QList<TAvoidedFolder> AvoidedFoldersIn(const TItemSearch &item, const TProfileSe
     return inside;
 }
 
-void SearchItem(TFileSearchers &searcher, const TItemSearch &item,
-                const TStrList &globalExcludeList, const TProfileSearch &profile,
-                const TFileSearchersMethod &onFound)
+std::vector<TSearchError> SearchItem(TFileSearchers &searcher, const TItemSearch &item,
+                                     const TStrList &globalExcludeList,
+                                     const TProfileSearch &profile,
+                                     const TFileSearchersMethod &onFound)
 {
     searcher.Reset(true, profile.SkipHidden);
     searcher.SetMatchLiteral(item.LiteralMask);
@@ -83,4 +85,25 @@ void SearchItem(TFileSearchers &searcher, const TItemSearch &item,
         avoided.append(folder.Path);
     searcher.SetAvoidedFolders(avoided);
     searcher.Search(item.BasePath, item.Mask, onFound);
+    std::vector<TSearchError> errors = searcher.Errors();
+    // A file item lists its folder for its name, so a missing file shows only here. A stopped
+    // search proves nothing.
+    if (item.LiteralMask && errors.empty() && !searcher.UserStop()) {
+        const QString file = item.BasePath + item.Mask;
+        if (const int error = PathError(file))
+            errors.push_back({file, error});
+    }
+    return errors;
+}
+
+QString SourceErrorText(const TSearchError &error)
+{
+    return (IsMissingError(error.Error) ? QStringLiteral("Source missing: ")
+                                        : QStringLiteral("Source unreadable: ")) +
+           error.Path + QStringLiteral("   (Error = ") + ErrorText(error.Error) + u')';
+}
+
+QString SourceErrorCountText(qint64 count)
+{
+    return QStringLiteral("Sources missing or unreadable: %1").arg(count);
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 class DataStore;
 class LogBuffer;
@@ -50,7 +51,15 @@ TProfileSearch ProfileSearchOf(const DataStore &store, const QString &IDKey,
 QList<TAvoidedFolder> AvoidedFoldersIn(const TItemSearch &item, const TProfileSearch &profile);
 
 // Resets the searcher to the item's exclusions plus the global ones and the profile's options,
-// and walks the item.
-void SearchItem(TFileSearchers &searcher, const TItemSearch &item,
-                const TStrList &globalExcludeList, const TProfileSearch &profile,
-                const TFileSearchersMethod &onFound);
+// and walks the item. Answers what the walk could not read: the item itself when it is missing
+// (an unmounted disk, a renamed folder), and every folder that could not be listed.
+std::vector<TSearchError> SearchItem(TFileSearchers &searcher, const TItemSearch &item,
+                                     const TStrList &globalExcludeList,
+                                     const TProfileSearch &profile,
+                                     const TFileSearchersMethod &onFound);
+
+// "Source missing: <path>   (Error = <system text>)" for a path that is not there, else
+// "Source unreadable: ...": the words of the log (after "Error: "), the report and the summary.
+QString SourceErrorText(const TSearchError &error);
+// "Sources missing or unreadable: <count>": the line a summary adds when the count is not 0.
+QString SourceErrorCountText(qint64 count);

@@ -142,6 +142,17 @@ void TNewFileDecision::recordUpToDate(const QString &source, const QString &size
         LogNotRecorded(m_log, source);
 }
 
+void TNewFileDecision::recordKeptCopy(const QString &source, const QString &target)
+{
+    THistoryEntry entry;
+    if (m_history.FindHistory(source, entry))
+        return;
+    qint64 size = 0;
+    TFileTime time = 0;
+    if (RegularFileSizeAndTime(target, size, time))
+        recordUpToDate(source, QString::number(size), DateTimeText(time));
+}
+
 bool TNewFileDecision::Decide(const QString &Path, const TSearchRec &Rec,
                               std::vector<TWorkItem> &work)
 {
@@ -184,8 +195,12 @@ bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
         return false;
     }
     qint64 spaceNeeded = 0;
-    if (!NeedsCopy(item.Source, item.Target(), m_option, Rec, spaceNeeded)) {
-        recordUpToDate(item.Source, sizeText, dateText);
+    const QString target = item.Target();
+    if (!NeedsCopy(item.Source, target, m_option, Rec, spaceNeeded)) {
+        if (m_option == fcSkip)
+            recordKeptCopy(item.Source, target);
+        else
+            recordUpToDate(item.Source, sizeText, dateText);
         return false;
     }
     m_totals.NewNeedSize += spaceNeeded;

@@ -4,7 +4,7 @@
 // comparing it with the file at its target path; with the history shortcut (the confirmation's
 // check box ticked and the option fcUpdate) a matching history record answers first, so
 // unchanged files cost no access to the target disk. A file left alone is recorded in the
-// history as up to date.
+// history as up to date; under fcSkip the history describes the copy the target keeps.
 
 #include "TargetMapping.h"
 #include "core/FileTime.h"
@@ -99,6 +99,9 @@ private:
     bool unchangedInHistory(const QString &source, const QString &sizeText,
                             const QString &dateText);
     void recordUpToDate(const QString &source, const QString &sizeText, const QString &dateText);
+    // Under fcSkip the copy on the target stays whatever the source is now: the history keeps
+    // the record of that copy, or records the copy as it is when it has none.
+    void recordKeptCopy(const QString &source, const QString &target);
 
     BackgroundHistory &m_history;
     LogBuffer &m_log;

@@ -76,15 +76,21 @@ TProfileSearch ScanSearchOf(const DataStore &store, const QString &IDKey)
     return ProfileSearchOf(store, IDKey, lastTarget);
 }
 
+// A stop the scan has seen is done with; one that came after its last poll still makes the scan
+// a stopped one rather than being lost.
+TScanOutcome scanOutcome(bool stopped, qsizetype sourceErrors)
+{
+    if (TakeStopRequest() || stopped)
+        return TScanOutcome::Stopped;
+    return sourceErrors > 0 ? TScanOutcome::Incomplete : TScanOutcome::Finished;
+}
+
 } // namespace
 
 TScanOutcome CountFiles(TEngineContext &context, const QString &IDKey)
 {
     FrontEnd &front = context.Front;
-    const auto finish = qScopeGuard([&front] {
-        front.ProgressClose();
-        StopFlag = RunFlagOff;
-    });
+    const auto finish = qScopeGuard([&front] { front.ProgressClose(); });
     const TStrList items = LoadItemList(context.Store, IDKey, context.Log);
     const TProfileSearch profile = ScanSearchOf(context.Store, IDKey);
     front.ProgressSearchStart(QStringLiteral("Searching files ..."), items.Count());
@@ -97,13 +103,16 @@ TScanOutcome CountFiles(TEngineContext &context, const QString &IDKey)
             ++itemFiles;
             bytes += rec.Size;
         });
+    QStringList sourceErrors;
     bool stopped = false;
     for (int i = 0; i < items.Count(); ++i) {
         if ((stopped = UserStopped()))
             break;
         itemFiles = 0;
-        SearchItem(SharedFileSearchers(), ItemSearchOf(items, i), context.Store.GlobalExcludeList,
-                   profile, found);
+        for (const TSearchError &error :
+             SearchItem(SharedFileSearchers(), ItemSearchOf(items, i),
+                        context.Store.GlobalExcludeList, profile, found))
+            sourceErrors.append(SourceErrorText(error));
         files += itemFiles;
         if ((stopped = UserStopped()))
             break;
@@ -112,19 +121,23 @@ TScanOutcome CountFiles(TEngineContext &context, const QString &IDKey)
             ++itemsDone;
         front.ProgressSearchUpdate(QStringLiteral("Searching files ... "), itemsDone, itemFiles);
     }
-    if (!IsApplicationTerminating())
+    if (!IsApplicationTerminating()) {
         front.ProgressSearchDone(QStringLiteral("Searching Done."), itemsDone, bytes, files);
-    return stopped ? TScanOutcome::Stopped : TScanOutcome::Finished;
+        if (!sourceErrors.isEmpty())
+            front.ShowMessageDialog(QStringLiteral("Sources Missing"),
+                                    SourceErrorCountText(sourceErrors.size()) +
+                                        QStringLiteral("\r\n") + sourceErrors.join("\r\n") +
+                                        QStringLiteral("\r\n"));
+    }
+    return scanOutcome(stopped, sourceErrors.size());
 }
 
 TScanOutcome CheckNewFiles(TEngineContext &context, const QString &IDKey)
 {
     FrontEnd &front = context.Front;
-    StopFlag = RunFlagOff;
     const auto finish = qScopeGuard([&front] {
         front.CloseTextBox();
         SharedFileSearchers().Reset(true);
-        StopFlag = RunFlagOff;
     });
     const TStrList items = LoadItemList(context.Store, IDKey, context.Log);
     const TProfileSearch profile = ScanSearchOf(context.Store, IDKey);
@@ -135,6 +148,7 @@ TScanOutcome CheckNewFiles(TEngineContext &context, const QString &IDKey)
     qint64 newFiles = 0;
     qint64 newBytes = 0;
     const auto stopRequested = [&front] { return UserStopped() || front.TextBoxClosed(); };
+    qint64 sourceErrors = 0;
     std::vector<TCheckLine> found;
     const TFileSearchersMethod collect =
         ScanCallback(stopRequested, [&](const QString &path, const TSearchRec &rec) {
@@ -145,8 +159,12 @@ TScanOutcome CheckNewFiles(TEngineContext &context, const QString &IDKey)
         if ((stopped = stopRequested()))
             break;
         found.clear();
-        SearchItem(SharedFileSearchers(), ItemSearchOf(items, i), context.Store.GlobalExcludeList,
-                   profile, collect);
+        for (const TSearchError &error :
+             SearchItem(SharedFileSearchers(), ItemSearchOf(items, i),
+                        context.Store.GlobalExcludeList, profile, collect)) {
+            front.AddTextLine(SourceErrorText(error));
+            ++sourceErrors;
+        }
         for (const TCheckLine &line : found) {
             if ((stopped = stopRequested()))
                 break;
@@ -166,11 +184,13 @@ TScanOutcome CheckNewFiles(TEngineContext &context, const QString &IDKey)
                           .arg(SizeText(bytesFound))
                           .arg(newFiles)
                           .arg(SizeText(newBytes)));
+    if (sourceErrors > 0)
+        front.AddTextLine(SourceErrorCountText(sourceErrors));
     front.AddTextLine(QString());
     const bool terminating = UserStopped();
     if (!terminating)
         front.FinishTextBox();
-    return stopped || terminating ? TScanOutcome::Stopped : TScanOutcome::Finished;
+    return scanOutcome(stopped || terminating, sourceErrors);
 }
 
 void CountBackupedFiles(TEngineContext &context, const QString &ProfileName)

@@ -9,14 +9,20 @@
 #include <QString>
 
 // How a scan ended.
-enum class TScanOutcome { Finished, Stopped };
+enum class TScanOutcome {
+    Finished,
+    Stopped,
+    Incomplete, // finished, but sources were missing or unreadable (each one is reported)
+};
 
 // Count with the progress window and its summary "Total Files = ...,  Total Size = ...";
-// Stop ends it early and still shows what was counted.
+// Stop ends it early and still shows what was counted. Sources that cannot be read are named in
+// a message after the summary.
 TScanOutcome CountFiles(TEngineContext &context, const QString &IDKey);
 
 // The new-file report in the text viewer, line by line as files are decided, closed by a
-// summary line. Closing the viewer during the scan ends it. The profile's history must be open.
+// summary line; sources that cannot be read get a line each and a count after the summary.
+// Closing the viewer during the scan ends it. The profile's history must be open.
 TScanOutcome CheckNewFiles(TEngineContext &context, const QString &IDKey);
 
 // The totals of the open history in a message titled with the profile's name.

@@ -16,7 +16,6 @@ TProgressModel::TProgressModel(TSpeedControl::TTickSource tickSource)
     : m_tickSource(tickSource), m_speedTest(false, tickSource)
 {
     PauseFlag = RunFlagOff;
-    StopFlag = RunFlagOff;
     m_speedTest.SetSampleCount(kSpeedSamples);
     m_speedTest.SetTimeLength(kBytesPerSecond);
     m_speedTest.SetEnabled(true);

@@ -38,7 +38,8 @@ struct TProgressView {
 class TProgressModel
 {
 public:
-    // Created with its window: clears StopFlag and PauseFlag. `tickSource` is the clock of the
+    // Created with its window: clears PauseFlag. A stop request stays: one that arrived just
+    // before the window opened still ends the operation. `tickSource` is the clock of the
     // throttling and of the speed (tests fix it).
     explicit TProgressModel(TSpeedControl::TTickSource tickSource = TickCount);
 

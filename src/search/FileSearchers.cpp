@@ -4,6 +4,7 @@
 #include "core/StrList.h"
 #include "core/Tokens.h"
 #include "core/platform/DirectoryListing.h"
+#include "core/platform/SystemError.h"
 
 #include <QScopeGuard>
 
@@ -105,6 +106,7 @@ bool TFileSearchers::IsExcluded(QStringView Path, QStringView Name) const
 void TFileSearchers::startSearch(const QString &Match, const TFileSearchersMethod &OnFound)
 {
     FUserStop = false;
+    FErrors.clear();
     FOnFileFound = OnFound;
     FMatch = Match.isEmpty() ? QStringLiteral("*.*") : Match;
     FIsWildcards = !FMatchLiteral && TNameMask::hasWildcards(FMatch);
@@ -155,6 +157,7 @@ void TFileSearchers::FindFiles(const QString &Path, const QString &Match, QStrin
                                const TFileSearchersMethod &OnFound)
 {
     FUserStop = false;
+    FErrors.clear();
     const TNameMask mask(Match.isEmpty() ? QStringLiteral("*.*") : Match, FMatchLiteral);
     TSearchRec rec;
     listFolder(withTrailingSeparator(Path), mask, rec, nullptr, [&](const TSearchRec &found) {
@@ -224,7 +227,14 @@ bool TFileSearchers::listFolder(const QString &folder, const TNameMask &mask, TS
             subfolders->append(rec.Name);
         if (hiddenSkipped || !mask.Matches(rec.Name) || IsExcluded(folder, rec.Name))
             continue;
-        if (!listing.ReadDetails(details) || !passesAttributeFilter(details.Attr, fileMask))
+        int error = 0;
+        if (!listing.ReadDetails(details, &error)) {
+            // One that vanished since the listing is simply gone; any other was not read.
+            if (!IsMissingError(error))
+                FErrors.push_back({folder + rec.Name, error});
+            continue;
+        }
+        if (!passesAttributeFilter(details.Attr, fileMask))
             continue;
         rec.Attr = details.Attr;
         rec.Size = details.Size;
@@ -233,6 +243,8 @@ bool TFileSearchers::listFolder(const QString &folder, const TNameMask &mask, TS
         if (FUserStop)
             return false;
     }
+    if (listing.Error() != 0)
+        FErrors.push_back({folder, listing.Error()});
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class TStrList;
 
@@ -22,6 +23,13 @@ struct TSearchRec {
     qint64 Size = 0;
     // Last-write time, ms since the epoch; local conversion by the text helpers.
     qint64 TimeMs = 0;
+};
+
+// What a search could not read: a folder it could not list (missing, unreadable, a path too
+// long to open; the path ends with "/"), or an entry whose details it could not read.
+struct TSearchError {
+    QString Path;
+    int Error = 0; // errno
 };
 
 class TFileSearchers;
@@ -85,6 +93,8 @@ public:
     // `OnFound` (when given) accepts to `AList`.
     void Search(const QString &Dir, const QString &Match, QStringList &AList,
                 const TFileSearchersMethod &OnFound = {});
+    // What the last search or listing could not read, in walk order.
+    const std::vector<TSearchError> &Errors() const { return FErrors; }
     // The list variant's paths, each followed by CR LF.
     QString SearchFiles(const QString &Dir, const QString &Match,
                         const TFileSearchersMethod &OnFound = {});
@@ -122,6 +132,7 @@ private:
     QString FFilesExcluded;
     QStringList *FList = nullptr;
     QStringList FAvoidedFolders;
+    std::vector<TSearchError> FErrors;
 };
 
 // The one application-wide searcher, created (and reset) on first use.

@@ -51,6 +51,19 @@ public:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // The profile "Docs" with the items "a" (small.txt, 5 bytes) and "b" (large.bin). The large
+    // file keeps a copy running long enough for an interrupt to arrive; sparse, so that making
+    // it costs nothing. Its item sorts last, so it is copied last.
+    bool CreateProfileWithLargeFile()
+    {
+        Root.write("src/a/small.txt", "small");
+        if (!QFile(Root.write("src/b/large.bin", QByteArray())).resize(qint64(4) << 30))
+            return false;
+        return Run({"create", "Docs"}).ExitCode == 0 &&
+               Run({"add", "Docs", Source + "a"}).ExitCode == 0 &&
+               Run({"add", "Docs", Source + "b"}).ExitCode == 0;
+    }
+
     TestFolder Root;
     QString Data;
     QString Source;
@@ -132,6 +145,10 @@ private slots:
     void hiddenFilesFollowTheSkipHiddenOption();
     void itemsSharingATargetFolderAreNoted();
     void aTargetFolderThatCannotBeMadeFailsWithItsOwnError();
+    void missingSourcesFailTheBackupAndAreNamed();
+    void earlyAndRepeatedInterruptsStopTheRunAndKeepItsRecords();
+    void targetFailureEndsTheRunAtOnce_data();
+    void targetFailureEndsTheRunAtOnce();
 };
 
 void TestCliCommands::profileIsCreatedFilledBackedUpAndChecked()
@@ -201,6 +218,9 @@ void TestCliCommands::mistakesEndWithStatusTwo_data()
         << QStringList{"add", "Docs", "/tmp", "--target", "/../escaped"} << upRefused;
     QTest::newRow("skip-hidden word") << QStringList{"options", "Docs", "--skip-hidden", "maybe"}
                                       << "--skip-hidden takes one of: no, yes";
+    QTest::newRow("path that does not exist")
+        << QStringList{"add", "Docs", "/nonexistent/x"}
+        << "/nonexistent/x does not exist; add it with --allow-missing";
 }
 
 void TestCliCommands::mistakesEndWithStatusTwo()
@@ -238,13 +258,7 @@ void TestCliCommands::failedCopiesEndWithStatusOne()
 void TestCliCommands::interruptStopsTheBackupAndKeepsItsRecords()
 {
     CliFixture f;
-    f.Root.write("src/a/small.txt", "small");
-    // Large enough that the copy is still running when the interrupt arrives; sparse, so that
-    // making it costs nothing. Its item sorts last, so it is copied last.
-    QVERIFY(QFile(f.Root.write("src/b/large.bin", QByteArray())).resize(qint64(4) << 30));
-    f.Run({"create", "Docs"});
-    f.Run({"add", "Docs", f.Source + "a"});
-    f.Run({"add", "Docs", f.Source + "b"});
+    QVERIFY(f.CreateProfileWithLargeFile());
     const QString partFile = f.Target + "b/.large.bin.fernhold-part";
     QProcess process;
     process.start(FERNHOLD_CLI_PATH, {"--data", f.Data, "backup", "Docs", f.Target});
@@ -296,7 +310,11 @@ void TestCliCommands::awkwardSourceTreeAsAnUnprivilegedUser()
     const int exitCode =
         runAsNobody(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Tree", f.Target});
 
-    QCOMPARE(exitCode, 0);
+    // The folder it could not open is a failure, named in the log; the rest is backed up.
+    QCOMPARE(exitCode, 1);
+    QVERIFY(BytesToText(readBytes(f.Data + "Logs.txt"))
+                .contains("Error: Source unreadable: " + f.Source +
+                          "tree/locked/   (Error = Permission denied)\r\n"));
     QCOMPARE(QDir(f.Target + "tree")
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
              QStringList({"loop", "regular.txt"}));
@@ -681,6 +699,119 @@ void TestCliCommands::createNeverReusesTheNumberOfAProfile()
 
     QCOMPARE(run.ExitCode, 0);
     QVERIFY2(run.Out.contains("Created profile 2: New"), qPrintable(run.Out));
+}
+
+void TestCliCommands::missingSourcesFailTheBackupAndAreNamed()
+{
+    CliFixture f;
+    f.Root.write("src/photos/p.jpg", "p");
+    f.Run({"create", "Docs"});
+    QCOMPARE(f.Run({"add", "Docs", f.Source + "photos"}).ExitCode, 0);
+    QCOMPARE(f.Run({"add", "Docs", f.Source + "notyet.txt", "--allow-missing"}).ExitCode, 0);
+    // An unmounted disk or a renamed folder.
+    QVERIFY(QDir().rename(f.Source + "photos", f.Source + "photos.old"));
+
+    const TRun run = f.Run({"backup", "Docs", f.Target});
+
+    QCOMPARE(run.ExitCode, 1);
+    for (const QString &item : {f.Source + "notyet.txt", f.Source + "photos/"})
+        QVERIFY2(run.Err.contains("Error: Source missing: " + item +
+                                  "   (Error = No such file or directory)\n"),
+                 qPrintable(run.Err));
+    QVERIFY2(run.Out.contains("No new files need to backup!\n\nSources missing or unreadable: 2\n"),
+             qPrintable(run.Out));
+}
+
+void TestCliCommands::earlyAndRepeatedInterruptsStopTheRunAndKeepItsRecords()
+{
+    CliFixture f;
+    QVERIFY(f.CreateProfileWithLargeFile());
+    QProcess process;
+    process.start(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Docs", f.Target});
+    QVERIFY(process.waitForStarted());
+    const pid_t pid = pid_t(process.processId());
+    // Ctrl+C as soon as the tool takes it, before the run begins, and again while it winds up.
+    const auto catchesInterrupt = [pid] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGINT - 1) & 1) != 0;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(catchesInterrupt(), 60000);
+    ::kill(pid, SIGINT);
+    ::kill(pid, SIGINT);
+    QVERIFY(process.waitForFinished(60000));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 3);
+    QVERIFY(!QFileInfo::exists(f.Target + "b/large.bin"));
+    const QString log = BytesToText(readBytes(f.Data + "Logs.txt"));
+    QVERIFY(log.contains("***** Backup End *****\r\n"));
+}
+
+void TestCliCommands::targetFailureEndsTheRunAtOnce_data()
+{
+    QTest::addColumn<bool>("readOnly"); // the target is remounted read-only before the run
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("copied"); // files copied (and recorded) before the failure
+
+    QTest::newRow("no space") << false << 4 << "No space left on device" << 1;
+    QTest::newRow("read-only file system") << true << 1 << "Read-only file system" << 0;
+}
+
+void TestCliCommands::targetFailureEndsTheRunAtOnce()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+    QFETCH(int, copied);
+
+    CliFixture f;
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "fernhold-test", f.Target}) !=
+        0)
+        QSKIP("mounting a small tmpfs needs root and a system that allows mounts");
+    const auto unmount = qScopeGuard([&f] { QProcess::execute("umount", {f.Target}); });
+    const QDateTime earlier = QDateTime::currentDateTime().addDays(-1);
+    const QByteArray previous(400 * 1024, 'o');
+    // Each changed file needs room for its whole new copy before the old one goes: the first
+    // finds the disk full, and so would the second.
+    for (const QString name : {"one.bin", "two.bin"}) {
+        f.Root.write("src/big/" + name, QByteArray(previous.size(), 'n'));
+        f.Root.write("target/big/" + name, previous, earlier);
+    }
+    f.Root.write("src/a/small.txt", "s");
+    f.Root.makeFolder("target/a");
+    f.Run({"create", "Docs"});
+    f.Run({"add", "Docs", f.Source + "a"});
+    f.Run({"add", "Docs", f.Source + "big"});
+    if (readOnly)
+        QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", f.Target}), 0);
+
+    const TRun run = f.Run({"backup", "Docs", f.Target});
+
+    QCOMPARE(run.ExitCode, exitCode);
+    QCOMPARE(run.Out.count("Copy Aborted:"), 1);
+    QVERIFY2(run.Out.contains("The backup target failed: " + reason), qPrintable(run.Out));
+    // One failed copy, not one per remaining file.
+    const QStringList failedCopies = run.Err.split('\n').filter("  ->  ");
+    QCOMPARE(failedCopies.size(), 1);
+    QVERIFY2(failedCopies.first().endsWith("(Error = " + reason + ")"), qPrintable(run.Err));
+    for (const QString name : {"one.bin", "two.bin"})
+        QCOMPARE(readBytes(f.Target + "big/" + name), previous);
+    QCOMPARE(QDir(f.Target + "big").entryList(QDir::Files | QDir::Hidden),
+             QStringList({"one.bin", "two.bin"}));
+    const QString log = BytesToText(readBytes(f.Data + "Logs.txt"));
+    QVERIFY(log.contains(QStringLiteral("Copied = %1,  Error = 1\r\n").arg(copied + 1)));
+    QVERIFY(log.contains("Copy aborted: " + reason +
+                         " on the target; the remaining files were not copied\r\n"));
+    QVERIFY(log.contains("***** Backup End *****\r\n"));
+    QCOMPARE(QFileInfo::exists(f.Target + "a/small.txt"), copied == 1);
+    QVERIFY(f.Run({"history", "Docs"})
+                .Out.contains(QStringLiteral("You have backuped  %1  Files").arg(copied)));
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)

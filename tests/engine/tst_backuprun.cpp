@@ -11,9 +11,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +64,34 @@ QStringList entriesBelow(const QString &folder)
     return entries;
 }
 
+// A chain of folders below `base` whose full path grows longer than the system opens, with a
+// file at its end. Built step by step from inside, as only relative paths reach that deep.
+void makeTooDeepTree(const QString &base)
+{
+    const QString saved = QDir::currentPath();
+    QVERIFY(::chdir(QFile::encodeName(base).constData()) == 0);
+    const QByteArray name(200, 'd');
+    for (int i = 0; i < 25; ++i) {
+        QVERIFY(::mkdir(name.constData(), 0755) == 0);
+        QVERIFY(::chdir(name.constData()) == 0);
+    }
+    QFile deepest("deepest.txt");
+    QVERIFY(deepest.open(QIODevice::WriteOnly));
+    deepest.write("x");
+    deepest.close();
+    QVERIFY(QDir::setCurrent(saved));
+}
+
+// A profile of the folder docs (a.txt, sub/b.txt: 5 bytes each) backed up once; -1 when that
+// run did not copy them.
+int backedUpDocsProfile(EngineFixture &f)
+{
+    f.Root.write("src/docs/a.txt", "alpha", kFileTime);
+    f.Root.write("src/docs/sub/b.txt", "beta!", kFileTime);
+    const int row = f.AddProfile({f.Source + "docs"});
+    return f.Backup(row).Result.Outcome == TRunOutcome::Done ? row : -1;
+}
+
 QStringList historyRecords(const EngineFixture &f, int row)
 {
     TStrList list;
@@ -106,6 +137,12 @@ private slots:
     void aTargetThatIgnoresCaseTakesOneOfTwoNames();
     void linksToFoldersAreKeptAsLinks_data();
     void linksToFoldersAreKeptAsLinks();
+    void sourcesThatCannotBeReadAreNamedAndCounted_data();
+    void sourcesThatCannotBeReadAreNamedAndCounted();
+    void stopRequestedBeforeTheRunStartsEndsIt();
+    void replacedOrWipedTargetIsComparedFileByFile_data();
+    void replacedOrWipedTargetIsComparedFileByFile();
+    void skipKeepsTheRecordOfTheCopyItKeeps();
 };
 
 void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
@@ -185,10 +222,8 @@ void TestBackupRun::secondRunFindsNothingNew()
     QFETCH(bool, copiesAgain);
 
     EngineFixture f;
-    f.Root.write("src/docs/a.txt", "alpha", kFileTime);
-    f.Root.write("src/docs/sub/b.txt", "beta!", kFileTime);
-    const int row = f.AddProfile({f.Source + "docs"});
-    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
+    const int row = backedUpDocsProfile(f);
+    QVERIFY(row >= 0);
     if (targetDeletedBetween)
         QVERIFY(QDir(f.Target + "docs").removeRecursively());
 
@@ -782,6 +817,149 @@ void TestBackupRun::linksToFoldersAreKeptAsLinks()
     // Links are no files: the history holds the files only.
     QCOMPARE(historyRecords(f, row).filter("/tree/lnk").size(), 0);
     QCOMPARE(historyRecords(f, row).size(), 3);
+}
+
+void TestBackupRun::sourcesThatCannotBeReadAreNamedAndCounted_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<QString>("logLine"); // pattern of the log line that names it
+
+    QTest::newRow("folder item renamed")
+        << "rename folder"
+        << "^Error: Source missing: %1photos/   \\(Error = No such file or directory\\)$";
+    QTest::newRow("file item deleted")
+        << "delete file"
+        << "^Error: Source missing: %1notes\\.txt   \\(Error = No such file or directory\\)$";
+    QTest::newRow("path too long to open")
+        << "deep tree"
+        << "^Error: Source unreadable: %1photos/(d{200}/)+   \\(Error = File name too long\\)$";
+}
+
+void TestBackupRun::sourcesThatCannotBeReadAreNamedAndCounted()
+{
+    QFETCH(QString, breakage);
+    QFETCH(QString, logLine);
+
+    EngineFixture f;
+    const auto removeDeepTree = qScopeGuard([&f] {
+        QProcess::execute("rm", {"-rf", f.Source + "photos"});
+    });
+    f.Root.write("src/docs/kept.txt", "k");
+    f.Root.write("src/photos/p.jpg", "p");
+    f.Root.write("src/notes.txt", "n");
+    const int row = f.AddProfile({f.Source + "docs", f.Source + "photos", f.Source + "notes.txt"});
+    if (breakage == "rename folder")
+        QVERIFY(QDir().rename(f.Source + "photos", f.Source + "photos.old"));
+    else if (breakage == "delete file")
+        QVERIFY(QFile::remove(f.Source + "notes.txt"));
+    else
+        makeTooDeepTree(f.Source + "photos");
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
+    QCOMPARE(report.Result.SourceErrors, 1);
+    QCOMPARE(readBytes(f.Target + "docs/kept.txt"), "k");
+    const QRegularExpression named(logLine.arg(QRegularExpression::escape(f.Source)));
+    const QStringList logged = f.LogMessages().filter(named);
+    QCOMPARE(logged.size(), 1);
+    QVERIFY(f.LogMessages().contains("Sources missing or unreadable: 1"));
+    QCOMPARE(f.Front.Dialogs.last(), "Sources Missing: Sources missing or unreadable: 1\r\n" +
+                                         logged.first().sliced(7) +
+                                         "\r\nEach is named in the log.\r\n");
+    QCOMPARE(f.Front.LogsWindowShown, 1);
+}
+
+void TestBackupRun::stopRequestedBeforeTheRunStartsEndsIt()
+{
+    EngineFixture f;
+    f.Root.write("src/docs/a.txt", "alpha");
+    const int row = f.AddProfile({f.Source + "docs"});
+    // As Ctrl+C does in the moment between the command and the run's first poll.
+    StopFlag = RunFlagOn;
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Result.Outcome, TRunOutcome::Stopped);
+    QVERIFY(!QFileInfo::exists(f.Target + "docs/a.txt"));
+    QVERIFY(f.LogMessages().contains("***** Backup End *****"));
+    QVERIFY(QFileInfo::exists(f.Store.LogsFileName));
+    QCOMPARE(StopFlag.load(), RunFlagOff);
+}
+
+void TestBackupRun::replacedOrWipedTargetIsComparedFileByFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("markerLog"); // empty: the target is the one of the last run
+
+    QTest::newRow("same target") << "none" << QString();
+    QTest::newRow("target wiped") << "wipe"
+                                  << "Backup target replaced or wiped (its marker is missing): "
+                                     "every file is compared with the target";
+    QTest::newRow("another backup disk at the same path")
+        << "other disk"
+        << "Backup target replaced or wiped (its marker differs): every file is compared with "
+           "the target";
+}
+
+void TestBackupRun::replacedOrWipedTargetIsComparedFileByFile()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, markerLog);
+
+    EngineFixture f;
+    const int row = backedUpDocsProfile(f);
+    QVERIFY(row >= 0);
+    const QString marker = f.Target + ".fernhold-target";
+    const QByteArray identity = readBytes(marker).trimmed();
+    QVERIFY2(!QUuid::fromString(QString::fromLatin1(identity)).isNull(), identity.constData());
+    if (change != "none")
+        QVERIFY(QDir(f.Target).removeRecursively() && QDir().mkpath(f.Target));
+    if (change == "other disk")
+        f.Root.write("target/.fernhold-target", QUuid::createUuid().toByteArray() + '\n');
+    const QByteArray markerBefore = readBytes(marker);
+
+    const auto second = f.Backup(row);
+
+    const QStringList log = f.LogMessages();
+    if (markerLog.isEmpty()) {
+        QCOMPARE(second.Result.Outcome, TRunOutcome::NoNewFiles);
+        QVERIFY(log.filter("Backup target replaced").isEmpty());
+        QCOMPARE(readBytes(marker), markerBefore);
+        return;
+    }
+    QCOMPARE(second.Result.Outcome, TRunOutcome::Done);
+    QCOMPARE(second.Result.Totals.NewFileCount, 2);
+    QCOMPARE(readBytes(f.Target + "docs/sub/b.txt"), "beta!");
+    QCOMPARE(log.filter("Backup target replaced"), QStringList{markerLog});
+    // The marker found (or a new one) is the target's identity from now on.
+    const QByteArray now = readBytes(marker);
+    QVERIFY(!now.isEmpty() && now != identity + '\n');
+    if (change == "other disk")
+        QCOMPARE(now, markerBefore);
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::NoNewFiles);
+}
+
+void TestBackupRun::skipKeepsTheRecordOfTheCopyItKeeps()
+{
+    EngineFixture f;
+    const QDateTime later = kFileTime.addDays(1);
+    f.Root.write("src/docs/a.txt", "old", kFileTime);
+    // A copy that was there before the first run: recorded as it is, not as the source is.
+    f.Root.write("src/docs/b.txt", "new", later);
+    f.Root.write("target/docs/b.txt", "older copy", kFileTime);
+    const int row = f.AddProfile({f.Source + "docs"}, fcSkip);
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
+    const QStringList recorded = historyRecords(f, row);
+    QCOMPARE(recorded.size(), 2);
+    QVERIFY(recorded[0].endsWith("|3|2013-09-20 10:11:12|"));
+    QVERIFY(recorded[1].endsWith("|10|2013-09-20 10:11:12|"));
+    f.Root.write("src/docs/a.txt", "changed", later);
+
+    QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::NoNewFiles);
+
+    QCOMPARE(readBytes(f.Target + "docs/a.txt"), "old");
+    QCOMPARE(historyRecords(f, row), recorded);
 }
 
 QTEST_GUILESS_MAIN(TestBackupRun)

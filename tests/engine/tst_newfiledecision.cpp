@@ -43,7 +43,7 @@ private slots:
     void sameDateText();
     void historyShortcut_data();
     void historyShortcut();
-    void fileLeftAloneIsRecordedAsUpToDate();
+    void fileLeftAloneIsRecordedAsTheCopyTheTargetKeeps();
     void filesFoundWhileTheHistoryIsReadAreDecidedInOrder();
 };
 
@@ -183,11 +183,11 @@ void TestNewFileDecision::historyShortcut()
     QCOMPARE(work.size(), size_t(taken ? 1 : 0));
 }
 
-void TestNewFileDecision::fileLeftAloneIsRecordedAsUpToDate()
+void TestNewFileDecision::fileLeftAloneIsRecordedAsTheCopyTheTargetKeeps()
 {
     EngineFixture f;
     f.Root.write("src/docs/a.txt", QByteArray(10, 's'), kSourceTime);
-    f.Root.write("target/docs/a.txt", "an older copy");
+    f.Root.write("target/docs/a.txt", "an older copy", kSourceTime.addDays(-1));
     const int row = f.Store.AddProfile("P", QString());
     QVERIFY(f.History.OpenHistory(row));
     QVERIFY(f.History.IsOpen()); // read in full: every file is decided at once
@@ -200,8 +200,9 @@ void TestNewFileDecision::fileLeftAloneIsRecordedAsUpToDate()
     THistoryEntry entry;
     QVERIFY(f.History.FindHistory(f.Source + "docs/a.txt", entry));
     QCOMPARE(entry.TargetDir, f.Target + "docs/");
-    QCOMPARE(entry.FileSize, "10");
-    QCOMPARE(entry.FileDate, "2013-09-20 10:11:12");
+    // Skip keeps the older copy, so its size and time are what the backup holds.
+    QCOMPARE(entry.FileSize, "13");
+    QCOMPARE(entry.FileDate, "2013-09-19 10:11:12");
     QCOMPARE(decision.Totals().TotalFile, 1);
     QCOMPARE(decision.Totals().NewFileCount, 0);
 }

@@ -2,6 +2,7 @@
 #include "core/RunFlags.h"
 #include "support/EngineFixture.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace
@@ -25,6 +26,7 @@ private slots:
     void stopEndsTheCountWithWhatWasCounted();
     void backedUpTotalsComeFromTheHistory_data();
     void backedUpTotalsComeFromTheHistory();
+    void missingSourcesAreNamedByTheCountAndTheCheck();
 };
 
 void TestProfileScans::checkReportsWhatTheHistoryDoesNotHold_data()
@@ -150,6 +152,27 @@ void TestProfileScans::backedUpTotalsComeFromTheHistory()
 
     QCOMPARE(f.Front.Dialogs, QStringList({"Photos: " + message}));
     QVERIFY(!f.History.IsOpen());
+}
+
+void TestProfileScans::missingSourcesAreNamedByTheCountAndTheCheck()
+{
+    EngineFixture f;
+    f.Root.write("src/docs/a.txt", "a");
+    f.Root.write("src/photos/p.jpg", "p");
+    const int row = f.AddProfile({f.Source + "docs", f.Source + "photos"});
+    QVERIFY(QDir().rename(f.Source + "photos", f.Source + "photos.old"));
+    const QString named =
+        "Source missing: " + f.Source + "photos/   (Error = No such file or directory)";
+
+    QCOMPARE(f.Engine.mnCountClick(row), TScanOutcome::Incomplete);
+    QCOMPARE(f.Front.Dialogs,
+             QStringList{"Sources Missing: Sources missing or unreadable: 1\r\n" + named + "\r\n"});
+
+    QCOMPARE(f.Engine.mnCheckNewFilesClick(row), TScanOutcome::Incomplete);
+    QVERIFY(f.Front.TextLines.contains(named));
+    QCOMPARE(f.Front.TextLines.mid(f.Front.TextLines.size() - 3),
+             QStringList({"Total: 1, Size: 1 Bytes;  New: 1, New Size: 1 Bytes",
+                          "Sources missing or unreadable: 1", ""}));
 }
 
 QTEST_GUILESS_MAIN(TestProfileScans)

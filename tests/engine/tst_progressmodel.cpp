@@ -32,7 +32,7 @@ private slots:
     void sizeAndFilesText();
     void errorLabel_data();
     void errorLabel();
-    void creatingTheWindowClearsStopAndPause();
+    void creatingTheWindowClearsPauseButKeepsAStopRequest();
     void searchPhaseShowsCountsAndSummary();
     void copyLabelsChangeAtMostOnceASecond();
     void chunkReportsMoveBarsAndSpeedButZeroByteFilesDoNot();
@@ -106,13 +106,15 @@ void TestProgressModel::errorLabel()
     QVERIFY(model.View().ErrorVisible);
 }
 
-void TestProgressModel::creatingTheWindowClearsStopAndPause()
+void TestProgressModel::creatingTheWindowClearsPauseButKeepsAStopRequest()
 {
     StopFlag = RunFlagOn;
     PauseFlag = RunFlagOn;
     TProgressModel model;
-    QCOMPARE(StopFlag.load(), RunFlagOff);
+    // A stop that came just before the window opened still ends the operation.
+    QCOMPARE(StopFlag.load(), RunFlagOn);
     QCOMPARE(PauseFlag.load(), RunFlagOff);
+    StopFlag = RunFlagOff;
 }
 
 void TestProgressModel::searchPhaseShowsCountsAndSummary()

@@ -1,4 +1,5 @@
 #include "core/StrList.h"
+#include "core/platform/SystemError.h"
 #include "search/FileSearchers.h"
 #include "support/TestFiles.h"
 
@@ -69,7 +70,10 @@ QStringList recordWalk(TFileSearchers &searcher, const QString &root, const QStr
 int walkIntoFile(const QString &root, const QString &output)
 {
     TFileSearchers searcher;
-    const QStringList events = recordWalk(searcher, root, "*.*");
+    QStringList events = recordWalk(searcher, root, "*.*");
+    for (const TSearchError &error : searcher.Errors())
+        events << "not read " + error.Path.mid(root.size() - 1) + " (" + ErrorText(error.Error) +
+                      ')';
     QFile file(output);
     if (!file.open(QIODevice::WriteOnly))
         return 2;
@@ -94,8 +98,8 @@ private slots:
     void attributesFollowEntryKinds();
     void recordCarriesSizeAndTimeOfFileOrLinkTarget();
     void listVariantsCollectAcceptedEntries();
-    void unreadableFolderYieldsNothing_data();
-    void unreadableFolderYieldsNothing();
+    void unreadableFolderYieldsNothingButIsReported_data();
+    void unreadableFolderYieldsNothingButIsReported();
     void resetDropsExclusionsAndStop();
     void avoidedFoldersAreNeverEntered_data();
     void avoidedFoldersAreNeverEntered();
@@ -442,16 +446,19 @@ void TestFileSearchers::listVariantsCollectAcceptedEntries()
     QCOMPARE(callbackPaths, QStringList{rootWithoutSeparator});
 }
 
-void TestFileSearchers::unreadableFolderYieldsNothing_data()
+void TestFileSearchers::unreadableFolderYieldsNothingButIsReported_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("no permission at all") << 0;
-    QTest::newRow("names readable, entries not") << int(S_IRUSR | S_IRGRP | S_IROTH);
+    QTest::addColumn<QString>("notRead");
+    QTest::newRow("no permission at all") << 0 << "not read /locked/ (Permission denied)";
+    QTest::newRow("names readable, entries not")
+        << int(S_IRUSR | S_IRGRP | S_IROTH) << "not read /locked/secret.txt (Permission denied)";
 }
 
-void TestFileSearchers::unreadableFolderYieldsNothing()
+void TestFileSearchers::unreadableFolderYieldsNothingButIsReported()
 {
     QFETCH(int, mode);
+    QFETCH(QString, notRead);
 
     // The kernel lets root read anything, so the walk runs as the unprivileged user.
     TestFolder dir;
@@ -464,8 +471,9 @@ void TestFileSearchers::unreadableFolderYieldsNothing()
     QCOMPARE(runAsNobody(QCoreApplication::applicationFilePath(),
                          {"--walk", dir.folder("root"), output}),
              0);
-    QCOMPARE(QString::fromUtf8(readBytes(output)).split('\n'),
-             QStringList({". /", "/locked/", "/ok.txt", ".. /", ". /locked/", ".. /locked/"}));
+    QCOMPARE(
+        QString::fromUtf8(readBytes(output)).split('\n'),
+        QStringList({". /", "/locked/", "/ok.txt", ".. /", ". /locked/", ".. /locked/", notRead}));
 }
 
 void TestFileSearchers::resetDropsExclusionsAndStop()

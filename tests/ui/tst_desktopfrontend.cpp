@@ -25,8 +25,8 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
@@ -218,9 +218,10 @@ void TestDesktopFrontEnd::backupCopiesRecordsAndShowsTheRun()
     QCOMPARE(summary.Stop, "Close");
     QCOMPARE(summary.Bar2, 100);
 
+    // The target's marker, written by its first run, and the copies.
     QCOMPARE(targetFiles(),
-             QStringList({"source/letter.txt", "source/notes/a.txt", "source/notes/b.txt",
-                          "source/photos/one.jpg", "source/photos/two.jpg"}));
+             QStringList({".fernhold-target", "source/letter.txt", "source/notes/a.txt",
+                          "source/notes/b.txt", "source/photos/one.jpg", "source/photos/two.jpg"}));
     QCOMPARE(readBytes(m_target + "source/photos/two.jpg"), QByteArray(5000, 'c'));
     const QString history = BytesToText(readBytes(m_program->Store().HistFileName("1")));
     for (const char *file : {"letter.txt", "photos/one.jpg", "notes/b.txt"})
@@ -274,7 +275,7 @@ void TestDesktopFrontEnd::stopDuringTheCopyAbandonsTheFileAndEndsTheRun()
     QCOMPARE(summary.LabelCopied, "( Total Copied = 1, Failed = 1 )");
     QCOMPARE(summary.Label2, "(1 / 5) ");
     QCOMPARE(summary.Error, "Error: 1 (User Break. )");
-    QCOMPARE(targetFiles(), QStringList());
+    QCOMPARE(targetFiles(), QStringList({".fernhold-target"}));
     QVERIFY(logMessages().contains("Copied = 1,  Error = 1"));
     QVERIFY(!logMessages()
                  .filter(QRegularExpression("^Error: " + m_source +

@@ -159,8 +159,8 @@ private slots:
         const QString layoutFolder = layout == 0   ? QString("docs/")
                                      : layout == 1 ? base
                                                    : SlashToUnderscore(base.chopped(1)) + "/";
-        QCOMPARE(FilesBelow(target),
-                 (QStringList{layoutFolder + "report.txt", layoutFolder + "sub/plan.txt"}));
+        QCOMPARE(FilesBelow(target), (QStringList{".fernhold-target", layoutFolder + "report.txt",
+                                                  layoutFolder + "sub/plan.txt"}));
         QCOMPARE(program.Store().ProfileList.GetTokenStr(0, "DirCount"), "1");
         QCOMPARE(program.Store().ProfileList.GetTokenStr(0, "FileConflict"), "0");
     }

@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,11 +30,15 @@ bool isAscii(const char *text, size_t length)
 TDirectoryListing::TDirectoryListing(const QString &folder)
 {
     const int fd = ::open(TextToFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        m_error = errno;
         return;
+    }
     m_dir = ::fdopendir(fd);
-    if (!m_dir)
+    if (!m_dir) {
+        m_error = errno;
         ::close(fd);
+    }
 }
 
 TDirectoryListing::~TDirectoryListing()
@@ -46,11 +51,13 @@ bool TDirectoryListing::Next()
 {
     if (!m_dir)
         return false;
-    // A read error ends the listing like its end does: what cannot be read yields nothing.
+    // readdir tells its end from an error only by errno.
+    errno = 0;
     while ((m_entry = ::readdir(m_dir)) != nullptr) {
         if (!isDotOrDotDot(m_entry->d_name))
             return true;
     }
+    m_error = errno;
     return false;
 }
 
@@ -80,12 +87,15 @@ bool TDirectoryListing::IsRealFolder() const
            S_ISDIR(st.st_mode);
 }
 
-bool TDirectoryListing::ReadDetails(TDirEntryDetails &details) const
+bool TDirectoryListing::ReadDetails(TDirEntryDetails &details, int *error) const
 {
     const int fd = ::dirfd(m_dir);
     struct stat st;
-    if (::fstatat(fd, m_entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(fd, m_entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (error)
+            *error = errno;
         return false;
+    }
     bool brokenLink = false;
     const bool link = S_ISLNK(st.st_mode);
     if (link) {

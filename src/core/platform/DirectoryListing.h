@@ -23,14 +23,18 @@ struct TDirEntryDetails {
 class TDirectoryListing
 {
 public:
-    // `folder` may end with "/". A folder that cannot be opened lists no entries.
+    // `folder` may end with "/". A folder that cannot be opened lists no entries and keeps the
+    // reason in Error().
     explicit TDirectoryListing(const QString &folder);
     ~TDirectoryListing();
     TDirectoryListing(const TDirectoryListing &) = delete;
     TDirectoryListing &operator=(const TDirectoryListing &) = delete;
 
-    // Moves to the next entry other than "." and ".."; false when none is left.
+    // Moves to the next entry other than "." and ".."; false when none is left or the folder
+    // cannot be read further (see Error()).
     bool Next();
+    // errno of the failure to open or to read the folder; 0 while there is none.
+    int Error() const { return m_error; }
 
     // The current entry's name as text (FileNameToText: any bytes round-trip) into `name`,
     // whose buffer is reused so that a walk does not allocate a string per entry.
@@ -40,10 +44,12 @@ public:
     bool HasHiddenName() const { return m_entry->d_name[0] == '.'; }
     // A folder itself, not a link to one: the only kind of entry a walk descends into.
     bool IsRealFolder() const;
-    // Reads the current entry's details; false when it vanished or cannot be read.
-    bool ReadDetails(TDirEntryDetails &details) const;
+    // Reads the current entry's details; false when it vanished or cannot be read, with the
+    // errno in `error` when given.
+    bool ReadDetails(TDirEntryDetails &details, int *error = nullptr) const;
 
 private:
     DIR *m_dir = nullptr;
     struct dirent *m_entry = nullptr;
+    int m_error = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "FileDescriptor.h"
 #include "FileNames.h"
+#include "TargetFolder.h"
 #include "SystemError.h"
 #include "core/TextHelpers.h"
 
@@ -82,6 +83,28 @@ bool WriteFileBytes(const QString &fileName, QByteArrayView bytes)
 {
     TFileWriter writer;
     return writer.Create(fileName, true) && writer.Write(bytes) && writer.Close();
+}
+
+int ReplaceFileBytes(const QString &fileName, QByteArrayView bytes)
+{
+    const QByteArray name = TextToFileName(fileName);
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const QByteArray part = TextToFileName(fileName.first(slash + 1) +
+                                           PartFileNameOf(fileName.sliced(slash + 1)));
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(part.constData(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(part.constData()) == 0)
+        fd = ::open(part.constData(), flags, 0644);
+    if (fd < 0)
+        return errno;
+    TFileDescriptor file(fd);
+    int error = 0;
+    if (!writeAll(fd, bytes.data(), bytes.size()) || !file.close() ||
+        ::rename(part.constData(), name.constData()) != 0)
+        error = errno != 0 ? errno : EIO;
+    if (error != 0)
+        ::unlink(part.constData());
+    return error;
 }
 
 bool WriteFileText(const QString &fileName, QStringView text)

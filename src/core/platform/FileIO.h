@@ -18,6 +18,10 @@ bool ReadFilePart(const QString &fileName, QByteArray &data, qint64 count, qint6
 // Creates or replaces the file with `bytes`. An existing read-only file is made writable for its
 // owner first; false when that, or any write, fails.
 bool WriteFileBytes(const QString &fileName, QByteArrayView bytes);
+// Puts a small file with `bytes` in place of `fileName` through a temporary file in the same
+// folder and a rename, so that a link or anything else planted under that name is replaced,
+// never written through. 0 on success, else the errno of the failure.
+int ReplaceFileBytes(const QString &fileName, QByteArrayView bytes);
 // WriteFileBytes of the UTF-16LE code units of `text`, without a byte-order mark.
 bool WriteFileText(const QString &fileName, QStringView text);
 

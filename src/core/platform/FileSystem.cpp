@@ -49,6 +49,12 @@ bool PathExists(const QString &path)
     return statPath(path, st);
 }
 
+int PathError(const QString &path)
+{
+    struct stat st;
+    return statPath(path, st) ? 0 : errno;
+}
+
 bool FileExists(const QString &path)
 {
     struct stat st;

@@ -17,6 +17,9 @@ void ForceFileFolder(const QString &fileName);
 
 // True when a file or a folder exists at `path`.
 bool PathExists(const QString &path);
+// 0 when something exists at `path`, else the errno that says why it cannot be reached (missing,
+// not searchable, too long).
+int PathError(const QString &path);
 // True when a file (not a folder) exists at `path`.
 bool FileExists(const QString &path);
 

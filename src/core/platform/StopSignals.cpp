@@ -33,8 +33,9 @@ void InstallStopSignalHandlers()
     struct sigaction action = {};
     action.sa_handler = requestStop;
     sigemptyset(&action.sa_mask);
-    // The handler is replaced by the default one as it runs: the next signal ends the process.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    // The handler stays: a second Ctrl+C while the run winds up must not end the process before
+    // the history and the log are written. A hung process still ends with SIGKILL.
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Ctrl+C (SIGINT) and a service or session stop (SIGTERM) request a stop the way the Stop button
-// does: the current copy is abandoned and the operation winds up, writing what it has. A second
-// signal of the same kind ends the process at once.
+// does: the current copy is abandoned and the operation winds up, writing what it has. Further
+// signals only repeat the request, so that winding up is never cut short.
 
 #include <QObject>
 

@@ -13,7 +13,17 @@ QString LastErrorText()
     return ErrorText(errno);
 }
 
+bool ErrorEndsBatch(int errorNumber)
+{
+    return IsNoSpaceError(errorNumber) || errorNumber == EROFS || errorNumber == EIO;
+}
+
 bool IsNoSpaceError(int errorNumber)
 {
     return errorNumber == ENOSPC || errorNumber == EDQUOT;
+}
+
+bool IsMissingError(int errorNumber)
+{
+    return errorNumber == ENOENT || errorNumber == ENOTDIR;
 }
