@@ -6,13 +6,12 @@
 // data folder records, per profile and target folder, the identity seen at the last run
 // ("Targets.txt": IDKey|Target|Identity, a file older versions simply never read).
 
+#include "core/OwnFiles.h"
+
 #include <QString>
 
 class DataStore;
 class LogBuffer;
-
-// The marker file at the root of every backup target; no search ever finds it.
-inline const QString TargetMarkerName = QStringLiteral(".fernhold-target");
 
 enum class TTargetState {
     FirstRun, // nothing recorded for this profile and target yet: a normal run
