@@ -161,21 +161,7 @@ bool TDataFileWriter::Write(QByteArrayView bytes)
 {
     if (m_failed || !m_fd)
         return false;
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd->get(), data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(errno);
-        // A regular file that takes no byte at all cannot take the rest either.
-        if (n == 0)
-            return fail(EIO);
-        data += n;
-        left -= n;
-    }
-    return true;
+    return m_fd->writeAll(bytes) || fail(errno);
 }
 
 bool TDataFileWriter::Commit()

@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,4 +24,25 @@ bool TFileDescriptor::close()
     const int fd = m_fd;
     m_fd = -1;
     return ::close(fd) == 0;
+}
+
+bool TFileDescriptor::writeAll(QByteArrayView bytes) const
+{
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        // A regular file that takes no byte at all cannot take the rest either.
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
 }

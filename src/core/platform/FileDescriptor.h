@@ -2,6 +2,7 @@
 
 // An open file descriptor that is closed when it goes out of scope.
 
+#include <QByteArrayView>
 #include <QString>
 
 class TFileDescriptor
@@ -17,6 +18,9 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     int get() const { return m_fd; }
+    // Writes all of `bytes`, going on after interruptions and short writes; false, with errno
+    // set, on an error (EIO when the file takes no byte at all).
+    bool writeAll(QByteArrayView bytes) const;
     // Closes now and reports whether the close succeeded (a write error can show only here).
     bool close();
 

@@ -2,8 +2,8 @@
 
 #include "FileDescriptor.h"
 #include "FileNames.h"
-#include "TargetFolder.h"
 #include "SystemError.h"
+#include "TargetFolder.h"
 #include "core/TextHelpers.h"
 
 #include <algorithm>
@@ -42,20 +42,6 @@ qint64 readAt(int fd, char *data, qint64 size, qint64 offset)
     return done;
 }
 
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 } // namespace
 
 bool ReadFilePart(const QString &fileName, QByteArray &data, qint64 count, qint64 offset)
@@ -89,8 +75,8 @@ int ReplaceFileBytes(const QString &fileName, QByteArrayView bytes)
 {
     const QByteArray name = TextToFileName(fileName);
     const qsizetype slash = fileName.lastIndexOf(u'/');
-    const QByteArray part = TextToFileName(fileName.first(slash + 1) +
-                                           PartFileNameOf(fileName.sliced(slash + 1)));
+    const QByteArray part =
+        TextToFileName(fileName.first(slash + 1) + PartFileNameOf(fileName.sliced(slash + 1)));
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(part.constData(), flags, 0644);
     if (fd < 0 && errno == EEXIST && ::unlink(part.constData()) == 0)
@@ -99,8 +85,7 @@ int ReplaceFileBytes(const QString &fileName, QByteArrayView bytes)
         return errno;
     TFileDescriptor file(fd);
     int error = 0;
-    if (!writeAll(fd, bytes.data(), bytes.size()) || !file.close() ||
-        ::rename(part.constData(), name.constData()) != 0)
+    if (!file.writeAll(bytes) || !file.close() || ::rename(part.constData(), name.constData()) != 0)
         error = errno != 0 ? errno : EIO;
     if (error != 0)
         ::unlink(part.constData());
@@ -132,7 +117,7 @@ bool TFileWriter::Write(QByteArrayView bytes)
 {
     if (!m_fd || !m_fd->isOpen() || !m_error.isEmpty())
         return false;
-    return writeAll(m_fd->get(), bytes.data(), bytes.size()) || fail();
+    return m_fd->writeAll(bytes) || fail();
 }
 
 bool TFileWriter::Close()
