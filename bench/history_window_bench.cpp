@@ -9,8 +9,8 @@
 #include "HistoryCorpus.h"
 #include "core/DataStore.h"
 #include "core/platform/LocalTime.h"
-#include "history/HistoryWindow.h"
 #include "logs/LogBuffer.h"
+#include "ui/windows/HistoryWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,27 +1,17 @@
-# Every layer is one static library made of the .h/.cpp files of its folders, so a new module
-# is a new file pair and nothing else. Each tests/<layer>/tst_<module>.cpp is one test program.
+# Every folder under src/ is one layer: a static library made of the .h/.cpp files of that folder
+# alone, linking only the layers below it, so a new module is a new file pair and nothing else.
+# A folder's main.cpp is its program's entry point and stays out of the library. Each
+# tests/<folder>/tst_<module>.cpp is one test program.
 
-# fernhold_layer(NAME FOLDERS <dirs...> [EXCLUDE <regex>] [EXTRA <files...>] LINKS <targets...>)
+# fernhold_layer(NAME FOLDER <dir> [EXTRA <files...>] LINKS <targets...>)
 function(fernhold_layer name)
-  cmake_parse_arguments(ARG "" "EXCLUDE" "FOLDERS;EXTRA;LINKS" ${ARGN})
-  set(files ${ARG_EXTRA})
-  foreach(dir IN LISTS ARG_FOLDERS)
-    file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/${dir}/*.h")
-    list(APPEND files ${found})
-  endforeach()
-  if(ARG_EXCLUDE)
-    list(FILTER files EXCLUDE REGEX "${ARG_EXCLUDE}")
-  endif()
-  if(files)
-    add_library(${name} STATIC ${files})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  else()
-    # A layer that has no modules yet still gives the layers above it something to link.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} INTERFACE ${ARG_LINKS})
-  endif()
+  cmake_parse_arguments(ARG "" "FOLDER" "EXTRA;LINKS" ${ARGN})
+  file(GLOB files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp"
+    "${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.h")
+  list(REMOVE_ITEM files "${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/main.cpp")
+  add_library(${name} STATIC ${files} ${ARG_EXTRA})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
 # fernhold_tests(FOLDER <dir> LINKS <targets...>)

@@ -1,4 +1,4 @@
-#include "ui/StartUp.h"
+#include "StartUp.h"
 
 int main(int argc, char **argv)
 {

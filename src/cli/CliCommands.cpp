@@ -5,15 +5,14 @@
 #include "core/FileError.h"
 #include "core/ItemPaths.h"
 #include "core/Records.h"
-#include "core/RunFlags.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/SystemError.h"
+#include "core/runloop/RunFlags.h"
 #include "engine/BackupEngine.h"
 #include "history/BackgroundHistory.h"
-#include "history/HistoryStore.h"
 #include "logs/LogBuffer.h"
 
 #include <QCommandLineParser>
@@ -97,8 +96,8 @@ int optionNumber(const QStringList &words, const QString &word, const QString &o
 // Refuses text that would split a record.
 QString storable(const QString &text)
 {
-    if (text.contains(RecordSeparator))
-        throw TCliError{QStringLiteral("The character | cannot be used here.")};
+    if (!IsStorableText(text))
+        throw TCliError{SeparatorRefusedNote};
     return text;
 }
 
@@ -184,7 +183,7 @@ private:
     int add(int row, const QString &path)
     {
         const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-        if (!HistoryStore::IsRecordable(absolute))
+        if (!IsStorablePath(absolute))
             throw TCliError{QStringLiteral("This name cannot be stored: ") + absolute};
         const QString itemFile = m_store.ItemListFileName(token(row, "IDKey"));
         TStrList items = MakeItemList();
@@ -262,9 +261,9 @@ private:
         log.Load(m_store.LogsKeepDays);
         BackgroundHistory history(m_store);
         TerminalFrontEnd front(m_out, m_err, m_showProgress, &log);
-        front.SetBackupTarget(folder, !m_parser.isSet("no-history"));
         BackupEngine engine(m_store, history, log, front);
-        const BackupEngine::TBackupReport report = engine.sbBackupClick(row);
+        const BackupEngine::TBackupReport report =
+            engine.Backup(row, folder, !m_parser.isSet("no-history"));
         if (report.Status != BackupEngine::TBackupStatus::Ran)
             throw TCliError{
                 QStringLiteral("Add folders or files first: fernhold-cli add PROFILE PATH")};
@@ -303,11 +302,11 @@ private:
         BackupEngine engine(m_store, history, log, front);
         std::optional<TScanOutcome> outcome = TScanOutcome::Finished;
         if (command == "count")
-            outcome = engine.mnCountClick(row);
+            outcome = engine.Count(row);
         else if (command == "check")
-            outcome = engine.mnCheckNewFilesClick(row);
+            outcome = engine.CheckNewFiles(row);
         else
-            engine.mnCountforHistoriesClick(row);
+            engine.CountBackedUp(row);
         if (outcome == TScanOutcome::Stopped || StopFlag != RunFlagOff)
             return ecStopped;
         return outcome == TScanOutcome::Incomplete ? ecCopiesFailed : ecDone;

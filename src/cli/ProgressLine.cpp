@@ -1,8 +1,8 @@
 #include "ProgressLine.h"
 
-#include "core/Ticks.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileNames.h"
+#include "core/runloop/Ticks.h"
 
 namespace
 {

@@ -28,12 +28,6 @@ TerminalFrontEnd::TerminalFrontEnd(QTextStream &out, QTextStream &err, bool show
 {
 }
 
-void TerminalFrontEnd::SetBackupTarget(const QString &folder, bool checkInHist)
-{
-    m_backupTarget = folder;
-    m_checkInHist = checkInHist;
-}
-
 TProgressModel &TerminalFrontEnd::model()
 {
     if (!m_model)
@@ -126,14 +120,6 @@ bool TerminalFrontEnd::ShowConfirmDialog(const QString &Title, const QString &Te
 {
     ShowMessageDialog(Title, Text);
     return false;
-}
-
-bool TerminalFrontEnd::PickBackupTarget(const QString &, const QString &, QString &Folder,
-                                        bool &CheckInHist)
-{
-    Folder = m_backupTarget;
-    CheckInHist = m_checkInHist;
-    return true;
 }
 
 void TerminalFrontEnd::AddTextLine(const QString &Line)

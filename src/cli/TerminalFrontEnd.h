@@ -23,8 +23,6 @@ public:
     TerminalFrontEnd(QTextStream &out, QTextStream &err, bool showProgress,
                      const LogBuffer *log = nullptr);
 
-    // The answers of the backup's folder picker and confirmation.
-    void SetBackupTarget(const QString &folder, bool checkInHist);
     // The status line's last text (the closing summary of a backup).
     const QString &LastStatus() const { return m_lastStatus; }
 
@@ -42,8 +40,6 @@ public:
     void ProgressToFront() override {}
     void ShowMessageDialog(const QString &Title, const QString &Text) override;
     bool ShowConfirmDialog(const QString &Title, const QString &Text) override;
-    bool PickBackupTarget(const QString &ProfileName, const QString &LastBackupDir, QString &Folder,
-                          bool &CheckInHist) override;
     void OpenTextBox() override {}
     void AddTextLine(const QString &Line) override;
     bool TextBoxClosed() override { return false; }
@@ -64,7 +60,5 @@ private:
     std::unique_ptr<TProgressModel> m_model;
     const LogBuffer *m_log;
     qsizetype m_logStart = 0;
-    QString m_backupTarget;
-    bool m_checkInHist = true;
     QString m_lastStatus;
 };

@@ -1,4 +1,4 @@
-#include "cli/CliCommands.h"
+#include "CliCommands.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/LocalTime.h"
 #include "core/platform/StopSignals.h"

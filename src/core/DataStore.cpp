@@ -3,9 +3,9 @@
 #include "DateText.h"
 #include "FileError.h"
 #include "Records.h"
-#include "platform/DataFile.h"
-#include "platform/FileSystem.h"
-#include "platform/Trash.h"
+#include "core/platform/DataFile.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "DateText.h"
 
-#include "platform/LocalTime.h"
+#include "core/platform/LocalTime.h"
 
 #include <QDate>
 #include <algorithm>

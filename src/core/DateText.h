@@ -7,8 +7,8 @@
 // TFileTime for the per-file work of a search or a backup, which handles up to a million files
 // and so converts with the C library and formats by hand.
 
-#include "FileTime.h"
 #include "FormatSettings.h"
+#include "core/platform/FileTime.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DataFile.h"
+#include "core/platform/DataFile.h"
 
 #include <QString>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 #include "DateText.h"
 #include "Records.h"
 #include "TextHelpers.h"
-#include "platform/FileNames.h"
-#include "platform/FileSystem.h"
+#include "core/platform/FileNames.h"
+#include "core/platform/FileSystem.h"
 
 const QString ParentFolderRefused =
     QStringLiteral("A target folder cannot contain \"..\": it must stay inside the backup target.");

@@ -33,6 +33,16 @@ QString withTrailingSeparator(const QString &path)
 
 } // namespace
 
+bool IsStorableText(QStringView text)
+{
+    return !text.contains(RecordSeparator);
+}
+
+bool IsStorablePath(QStringView path)
+{
+    return IsStorableText(path) && !path.contains(u'\r') && !path.contains(u'\n');
+}
+
 TStrList MakeProfileList()
 {
     return makeRecordList(ProfileTokenNames, "IDKey");

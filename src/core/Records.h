@@ -7,11 +7,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 inline const QString AppCaption = QStringLiteral("Fernhold v1.13");
 inline const QString ReleaseDate = QStringLiteral("2013.09.23");
 
 inline constexpr QChar RecordSeparator = u'|';
+
+// What a record can hold. Free text (names, descriptions, exclusion patterns) is stored with its
+// line breaks encoded (EncodeLineBreaks), so only the separator would split its record; a path is
+// stored as it is, so it can hold neither the separator nor a line break.
+bool IsStorableText(QStringView text);
+bool IsStorablePath(QStringView path);
+// What the user is told when a typed text holds the separator.
+inline const QString SeparatorRefusedNote = QStringLiteral("The character | cannot be used here.");
 
 // Token names, in record order.
 extern const QStringList ProfileTokenNames;

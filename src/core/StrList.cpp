@@ -1,7 +1,7 @@
 #include "StrList.h"
 
 #include "FileError.h"
-#include "platform/DataFile.h"
+#include "core/platform/DataFile.h"
 
 #include <QSysInfo>
 #include <QtEndian>

@@ -2,7 +2,6 @@
 
 #include "Tokens.h"
 
-#include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
 
@@ -136,14 +135,6 @@ int TPosTextFinder::PosIn(QStringView s, int offset) const
 int PosText(QStringView sub, QStringView s, int offset)
 {
     return TPosTextFinder(sub).PosIn(s, offset);
-}
-
-QString RandomLetters(int count)
-{
-    QString letters(std::max(count, 0), Qt::Uninitialized);
-    for (QChar &c : letters)
-        c = QChar(u'A' + QRandomGenerator::global()->bounded(26));
-    return letters;
 }
 
 QString RemoveChars(QStringView s, QStringView chars)

@@ -59,9 +59,6 @@ private:
     bool m_hasWide = false;
 };
 
-// `count` letters drawn uniformly from A..Z.
-QString RandomLetters(int count);
-
 // `s` without every character that occurs in `chars`.
 QString RemoveChars(QStringView s, QStringView chars);
 

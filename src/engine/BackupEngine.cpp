@@ -4,12 +4,12 @@
 #include "TargetIdentity.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
-#include "core/RunFlags.h"
+#include "core/Records.h"
 #include "core/platform/AntiSleep.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/SystemError.h"
+#include "core/runloop/RunFlags.h"
 #include "history/BackgroundHistory.h"
-#include "history/HistoryStore.h"
 #include "logs/LogBuffer.h"
 
 #include <QScopeGuard>
@@ -47,35 +47,38 @@ bool BackupEngine::validRow(int row) const
     return row >= 0 && row < m_context.Store.ProfileList.Count();
 }
 
-BackupEngine::TBackupReport BackupEngine::sbBackupClick(int row)
+BackupEngine::TBackupStatus BackupEngine::BackupReadiness(int row)
 {
-    if (!begin())
-        return {TBackupStatus::Busy, {}};
+    if (m_busy) {
+        m_context.Front.ProgressToFront();
+        return TBackupStatus::Busy;
+    }
+    if (!validRow(row))
+        return TBackupStatus::NoProfile;
+    if (m_context.Store.ProfileList.GetTokenAsInt(row, "DirCount") <= 0) {
+        const bool addNow = m_context.Front.ShowConfirmDialog(
+            QStringLiteral("Empty Profile"),
+            QStringLiteral("No files or folders need to backup!\r\n\r\nDo you want to add "
+                           "files now?"));
+        return addNow ? TBackupStatus::AddItems : TBackupStatus::EmptyProfile;
+    }
+    return TBackupStatus::Ready;
+}
+
+BackupEngine::TBackupReport BackupEngine::Backup(int row, const QString &target, bool useHistory)
+{
+    if (const TBackupStatus status = BackupReadiness(row); status != TBackupStatus::Ready)
+        return {status, {}};
+    m_busy = true;
     m_running = true;
     const auto idle = qScopeGuard([this] {
         m_running = false;
         m_busy = false;
     });
-    if (!validRow(row))
-        return {TBackupStatus::NoProfile, {}};
-    const TStrList &profiles = m_context.Store.ProfileList;
-    if (profiles.GetTokenAsInt(row, "DirCount") <= 0) {
-        const bool addNow = m_context.Front.ShowConfirmDialog(
-            QStringLiteral("Empty Profile"),
-            QStringLiteral("No files or folders need to backup!\r\n\r\nDo you want to add "
-                           "files now?"));
-        return {addNow ? TBackupStatus::AddItems : TBackupStatus::EmptyProfile, {}};
-    }
-    QString folder;
-    CheckInHist = true;
-    if (!m_context.Front.PickBackupTarget(profiles.GetTokenStr(row, "Name"),
-                                          profiles.GetTokenStr(row, "LastBackupDir"), folder,
-                                          CheckInHist))
-        return {TBackupStatus::Cancelled, {}};
-    return {TBackupStatus::Ran, runBackup(row, folder)};
+    return {TBackupStatus::Ran, runBackup(row, target, useHistory)};
 }
 
-TBackupResult BackupEngine::runBackup(int row, const QString &folder)
+TBackupResult BackupEngine::runBackup(int row, const QString &folder, bool useHistory)
 {
     DataStore &store = m_context.Store;
     LogBuffer &log = m_context.Log;
@@ -84,7 +87,7 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder)
     const auto fileConflict = TFileConflict(store.ProfileList.GetTokenAsInt(row, "FileConflict"));
     const auto dirStruct = TDirStruct(store.ProfileList.GetTokenAsInt(row, "DirStruct") & 0xFF);
     // A folder name the record cannot hold would split the profile's record.
-    if (HistoryStore::IsRecordable(folder))
+    if (IsStorablePath(folder))
         store.UpdateProfileToken(row, QStringLiteral("LastBackupDir"), folder);
     const QString target = folder.endsWith(u'/') ? folder : folder + u'/';
 
@@ -93,10 +96,10 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder)
     log.AddLog(QStringLiteral("***** Backup Start (Profile: ") + name + QStringLiteral(") *****"));
     log.AddLog(QStringLiteral("***** Backup to: ") + target + QStringLiteral("    *****"));
     // The history says nothing about a target that was replaced or wiped since the last run.
-    const bool useHistory =
-        CheckInHist && CheckTargetIdentity(store, log, idKey, target) != TTargetState::Replaced;
-    TBackupResult result =
-        TBackupRun(m_context, useHistory).GoBackup(idKey, target, fileConflict, dirStruct);
+    const bool historyStandsForTarget =
+        useHistory && CheckTargetIdentity(store, log, idKey, target) != TTargetState::Replaced;
+    TBackupResult result = TBackupRun(m_context, historyStandsForTarget)
+                               .GoBackup(idKey, target, fileConflict, dirStruct);
     saveHistory(result, target);
     log.AddLog(QStringLiteral("***** Backup End *****"));
     for (int i = 0; i < 3; ++i)
@@ -132,7 +135,7 @@ void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
     }
 }
 
-std::optional<TScanOutcome> BackupEngine::mnCountClick(int row)
+std::optional<TScanOutcome> BackupEngine::Count(int row)
 {
     if (!begin())
         return std::nullopt;
@@ -142,7 +145,7 @@ std::optional<TScanOutcome> BackupEngine::mnCountClick(int row)
     return CountFiles(m_context, m_context.Store.ProfileList.GetTokenStr(row, "IDKey"));
 }
 
-std::optional<TScanOutcome> BackupEngine::mnCheckNewFilesClick(int row)
+std::optional<TScanOutcome> BackupEngine::CheckNewFiles(int row)
 {
     if (!begin())
         return std::nullopt;
@@ -150,10 +153,10 @@ std::optional<TScanOutcome> BackupEngine::mnCheckNewFilesClick(int row)
     if (!validRow(row) || !m_context.History.OpenHistory(row))
         return std::nullopt;
     const auto close = qScopeGuard([this] { m_context.History.CloseHistory(); });
-    return CheckNewFiles(m_context, m_context.Store.ProfileList.GetTokenStr(row, "IDKey"));
+    return ::CheckNewFiles(m_context, m_context.Store.ProfileList.GetTokenStr(row, "IDKey"));
 }
 
-void BackupEngine::mnCountforHistoriesClick(int row)
+void BackupEngine::CountBackedUp(int row)
 {
     if (!begin())
         return;

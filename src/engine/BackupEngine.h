@@ -1,7 +1,7 @@
 #pragma once
 
-// The engine's entry points for the main window and the command-line tool: the Backup
-// command, the count, the new-file check and the backed-up totals of a profile. Only one of
+// The engine's entry points for the main window and the command-line tool: a profile's backup
+// into a given folder, its count, its new-file check and its backed-up totals. Only one of
 // them runs at a time (they share the searcher, the progress window, StopFlag and the
 // background history): a command that arrives while another runs only brings the progress
 // window to the front.
@@ -26,43 +26,44 @@ public:
     // Any engine operation is under way.
     bool IsBusy() const { return m_busy; }
 
-    // The confirmation's history check box: ticked at first, then as the user left it.
-    bool CheckInHist = true;
-
     // Free and total bytes of a target folder's file system (the system's figures unless set).
     void SetDiskSpaceQueries(TDiskSpaceQuery free, TDiskSpaceQuery total);
 
     enum class TBackupStatus {
         Ran,          // the run took place: see Result
+        Ready,        // a backup can start (only from BackupReadiness)
         Busy,         // another operation runs; the progress window was brought forward
         NoProfile,    // no profile at that row
         EmptyProfile, // the profile has no items and the user does not want to add any now
         AddItems,     // the profile has no items and the user wants to add them now
-        Cancelled,    // the user cancelled the folder picker or the confirmation
     };
     struct TBackupReport {
         TBackupStatus Status = TBackupStatus::Ran;
         TBackupResult Result;
     };
-    // The Backup command for the profile at `row` (-1: none selected): asks for the target
-    // folder and confirmation through the front end, stores the folder in the profile, opens the
-    // profile's history, runs the backup between the log's start and end banners, and saves the
-    // history and the log. A record that cannot be saved is shown in a message ("Error") and
-    // noted in the result's SaveError; the previous file stays as it was.
-    TBackupReport sbBackupClick(int row);
+    // Whether a backup of the profile at `row` (-1: none selected) can start now: Ready, or why
+    // not. A profile without items makes the front end ask whether to add some now.
+    TBackupStatus BackupReadiness(int row);
+    // Backs up the profile at `row` into the existing folder `target` once BackupReadiness
+    // allows it: stores the folder in the profile, opens the profile's history, runs the backup
+    // between the log's start and end banners, and saves the history and the log. `useHistory`
+    // lets the history stand for a scan of the target (when the target is the one it knows). A
+    // record that cannot be saved is shown in a message ("Error") and noted in the result's
+    // SaveError; the previous file stays as it was.
+    TBackupReport Backup(int row, const QString &target, bool useHistory);
 
-    // "Count Files and Sizes", "Check new files" and "Count Backuped Files" for the profile at
-    // `row`. Nothing, when there is no such profile or another operation runs.
-    std::optional<TScanOutcome> mnCountClick(int row);
-    std::optional<TScanOutcome> mnCheckNewFilesClick(int row);
-    void mnCountforHistoriesClick(int row);
+    // The count of files and sizes, the new-file check and the count of backed-up files for the
+    // profile at `row`. Nothing, when there is no such profile or another operation runs.
+    std::optional<TScanOutcome> Count(int row);
+    std::optional<TScanOutcome> CheckNewFiles(int row);
+    void CountBackedUp(int row);
 
 private:
     // Marks an operation as running for its lifetime; false (and the progress window brought
     // forward) when one runs already.
     bool begin();
     bool validRow(int row) const;
-    TBackupResult runBackup(int row, const QString &folder);
+    TBackupResult runBackup(int row, const QString &folder, bool useHistory);
     // Flushes the target's file system and saves the history; a failure is noted in `result`
     // and in the log.
     void saveHistory(TBackupResult &result, const QString &target);

@@ -1,10 +1,10 @@
 #include "FileCopy.h"
 
 #include "FrontEnd.h"
-#include "core/EventPump.h"
-#include "core/RunFlags.h"
 #include "core/platform/KernelCopy.h"
 #include "core/platform/SystemError.h"
+#include "core/runloop/MessagePump.h"
+#include "core/runloop/RunFlags.h"
 
 QString CopyFailureText(int error)
 {

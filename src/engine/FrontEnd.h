@@ -39,12 +39,6 @@ public:
     virtual void ShowMessageDialog(const QString &Title, const QString &Text) = 0;
     // True when the user answers Yes.
     virtual bool ShowConfirmDialog(const QString &Title, const QString &Text) = 0;
-    // The backup's folder picker ("Select a folder", starting at `LastBackupDir`) followed by
-    // the confirmation "Backup profile (<name>) to <folder> ?" with the check box "Using
-    // Backup-History to speed up checking for new files.", which starts as `CheckInHist`
-    // says and whose final state is stored back. False when the user cancels either.
-    virtual bool PickBackupTarget(const QString &ProfileName, const QString &LastBackupDir,
-                                  QString &Folder, bool &CheckInHist) = 0;
 
     // --- text viewer ---
     virtual void OpenTextBox() = 0;

@@ -7,7 +7,7 @@
 // history as up to date; under fcSkip the history describes the copy the target keeps.
 
 #include "TargetMapping.h"
-#include "core/FileTime.h"
+#include "core/platform/FileTime.h"
 #include "search/FileSearchers.h"
 
 #include <QHash>

@@ -6,8 +6,8 @@
 #include "core/DataStore.h"
 #include "core/DateText.h"
 #include "core/NumberText.h"
-#include "core/RunFlags.h"
-#include "core/Termination.h"
+#include "core/runloop/RunFlags.h"
+#include "core/runloop/Termination.h"
 #include "history/BackgroundHistory.h"
 #include "search/FileSearchers.h"
 

@@ -1,7 +1,7 @@
 #include "ProgressModel.h"
 
 #include "ProgressTexts.h"
-#include "core/RunFlags.h"
+#include "core/runloop/RunFlags.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 // oldest, so a push costs the same whatever the count; the speed is the sum of the samples'
 // lengths over the time from the oldest stamped slot to the newest one.
 
-#include "core/Ticks.h"
+#include "core/runloop/Ticks.h"
 
 #include <QtGlobal>
 #include <functional>

@@ -2,10 +2,10 @@
 
 #include "core/DataStore.h"
 #include "core/FileError.h"
+#include "core/Records.h"
 #include "core/StrList.h"
 #include "core/platform/FileIO.h"
 #include "core/platform/SystemError.h"
-#include "history/HistoryStore.h"
 #include "logs/LogBuffer.h"
 
 #include <QUuid>
@@ -81,7 +81,7 @@ TTargetState CheckTargetIdentity(const DataStore &store, LogBuffer &log, const Q
         }
     }
     // A folder name the record cannot hold gets no record: every run there is a first run.
-    if (!HistoryStore::IsRecordable(target))
+    if (!IsStorablePath(target))
         return state;
     if (row >= 0)
         records.Delete(row);

@@ -6,7 +6,7 @@
 // data folder records, per profile and target folder, the identity seen at the last run
 // ("Targets.txt": IDKey|Target|Identity, a file older versions simply never read).
 
-#include "core/OwnFiles.h"
+#include "core/platform/OwnFiles.h"
 
 #include <QString>
 

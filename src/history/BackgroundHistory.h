@@ -29,7 +29,7 @@ public:
     // True when no reading is under way: calls return without waiting.
     bool IsReady() const;
 
-    // False only when the path cannot be recorded (see HistoryStore::IsRecordable).
+    // False only when the path cannot be recorded (see IsStorablePath).
     bool AddHistory(const QString &file, const QString &targetDir, const QString &fileSize,
                     const QString &fileDate);
     bool UpdateHistory(const QString &file, const QString &targetDir, const QString &fileSize,

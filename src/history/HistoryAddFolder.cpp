@@ -56,7 +56,7 @@ int AddBackupedFolder(HistoryStore &history, const QString &folder, const TStrLi
         QDateTime time;
         if (copies.Find(path, index) || !FileSizeAndTime(path, size, time))
             continue;
-        if (!HistoryStore::IsRecordable(path)) {
+        if (!IsStorablePath(path)) {
             unrecordable << path;
             continue;
         }

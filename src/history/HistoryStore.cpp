@@ -126,11 +126,6 @@ void HistoryStore::buildRowIndex() const
     }
 }
 
-bool HistoryStore::IsRecordable(QStringView path)
-{
-    return !path.contains(RecordSeparator) && !path.contains(u'\r') && !path.contains(u'\n');
-}
-
 bool HistoryStore::AddHistory(const QString &file, const QString &targetDir,
                               const QString &fileSize, const QString &fileDate)
 {
@@ -146,7 +141,7 @@ bool HistoryStore::UpdateHistory(const QString &file, const QString &targetDir,
 bool HistoryStore::record(const QString &file, const QString &targetDir, const QString &fileSize,
                           const QString &fileDate, bool keepBackupDate)
 {
-    if (!IsRecordable(file))
+    if (!IsStorablePath(file))
         return false;
     auto tokensWith = [&](const QString &backupDate) {
         return JoinTokens({file, backupDate, targetDir, fileSize, fileDate}, RecordSeparator);

@@ -39,9 +39,6 @@ public:
     void SaveList();
     const QString &FileName() const { return m_fileName; }
 
-    // A path holding "|", CR or LF cannot be stored in a record.
-    static bool IsRecordable(QStringView path);
-
     // A file was just copied: the record gets today's BackupDate. False when the path cannot
     // be recorded (nothing changes then).
     bool AddHistory(const QString &file, const QString &targetDir, const QString &fileSize,

@@ -1,9 +1,9 @@
 #include "FileSearchers.h"
 
-#include "core/OwnFiles.h"
 #include "core/StrList.h"
 #include "core/Tokens.h"
 #include "core/platform/DirectoryListing.h"
+#include "core/platform/OwnFiles.h"
 #include "core/platform/SystemError.h"
 
 #include <QScopeGuard>

@@ -21,7 +21,6 @@ private slots:
     void pathParts();
     void lastFolderName_data();
     void lastFolderName();
-    void randomLettersAreUppercaseAtoZ();
     void removeChars_data();
     void removeChars();
     void endsWithChar_data();
@@ -257,16 +256,6 @@ void TestTextHelpers::lastFolderName()
     QCOMPARE(LastFolderName(path), expected);
 }
 
-void TestTextHelpers::randomLettersAreUppercaseAtoZ()
-{
-    QCOMPARE(RandomLetters(0), QString());
-    const QString letters = RandomLetters(64);
-    QCOMPARE(letters.size(), 64);
-    for (QChar c : letters)
-        QVERIFY2(c >= u'A' && c <= u'Z', qPrintable(letters));
-    QVERIFY(RandomLetters(64) != letters);
-}
-
 void TestTextHelpers::removeChars_data()
 {
     QTest::addColumn<QString>("text");
@@ -324,6 +313,8 @@ void TestTextHelpers::bytesToText_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("byte-order mark") << QByteArray("\xFF\xFE") << QString(QChar(0xFEFF));
     QTest::newRow("two units") << QByteArray("A\0B\0", 4) << "AB";
+    QTest::newRow("line end") << QByteArray("A\0\xE9\0\r\0\n\0", 8)
+                              << QStringLiteral("A\u00E9\r\n");
     QTest::newRow("odd last byte") << QByteArray("A\0B", 3) << "AB";
     QTest::newRow("odd high byte") << QByteArray("A\0\xE9", 3) << QStringLiteral("Aé");
     QTest::newRow("surrogate pair") << QByteArray("\x3D\xD8\x00\xDE", 4) << QStringLiteral("😀");

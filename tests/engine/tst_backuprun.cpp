@@ -2,7 +2,7 @@
 #include "core/FormatSettings.h"
 #include "core/NumberText.h"
 #include "core/Records.h"
-#include "core/RunFlags.h"
+#include "core/runloop/RunFlags.h"
 #include "support/EngineFixture.h"
 #include "support/SmallDisk.h"
 #include "support/VfatMount.h"
@@ -472,9 +472,9 @@ void TestBackupRun::commandsDuringARunOnlyRaiseTheProgressWindow()
     bool countRan = true, checkRan = true;
     BackupEngine::TBackupStatus secondBackup = BackupEngine::TBackupStatus::Ran;
     f.Front.OnCopyUpdate = [&](qint64) {
-        countRan = f.Engine.mnCountClick(row).has_value();
-        checkRan = f.Engine.mnCheckNewFilesClick(row).has_value();
-        secondBackup = f.Engine.sbBackupClick(row).Status;
+        countRan = f.Engine.Count(row).has_value();
+        checkRan = f.Engine.CheckNewFiles(row).has_value();
+        secondBackup = f.Engine.Backup(row, f.BackupTarget, true).Status;
     };
 
     QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
@@ -587,7 +587,7 @@ void TestBackupRun::hiddenFilesFollowTheProfileOption()
 
     const auto report = f.Backup(row);
     f.Front.ProgressCalls.clear();
-    f.Engine.mnCountClick(row);
+    f.Engine.Count(row);
 
     QCOMPARE(report.Result.Errors, 0);
     QCOMPARE(entriesBelow(f.Target + "home/"), copied);
@@ -674,11 +674,11 @@ void TestBackupRun::theTargetAndTheDataFolderAreNeverSearched()
     EngineFixture f;
     f.Root.write("src/home/a.txt", "a");
     f.Root.write("src/home/sub/b.txt", "b");
-    f.Front.PickedFolder = f.Root.makeFolder(target).chopped(1);
+    f.BackupTarget = f.Root.makeFolder(target).chopped(1);
     const QString root = f.Root.folder("");
     const int row = f.AddProfile({root + item});
     const QString targetBase =
-        f.Front.PickedFolder + '/' + QFileInfo(QDir::cleanPath(root + item)).fileName() + '/';
+        f.BackupTarget + '/' + QFileInfo(QDir::cleanPath(root + item)).fileName() + '/';
 
     QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
     const QStringList afterFirst = entriesBelow(targetBase);
@@ -734,7 +734,7 @@ void TestBackupRun::aTargetThatIgnoresCaseTakesOneOfTwoNames()
     if (!vfat.IsMounted())
         QSKIP(qPrintable(vfat.Failure()));
     EngineFixture f;
-    f.Front.PickedFolder = vfat.Folder().chopped(1);
+    f.BackupTarget = vfat.Folder().chopped(1);
     f.Root.write("src/docs/Case.txt", "upper");
     f.Root.write("src/docs/case.txt", "lower");
     f.Root.makeFolder("src/docs/real");

@@ -1,5 +1,5 @@
-#include "core/RunFlags.h"
 #include "core/platform/KernelCopy.h"
+#include "core/runloop/RunFlags.h"
 #include "engine/FileCopy.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TestFiles.h"

@@ -1,5 +1,5 @@
 #include "core/FormatSettings.h"
-#include "core/RunFlags.h"
+#include "core/runloop/RunFlags.h"
 #include "support/EngineFixture.h"
 
 #include <QDir>
@@ -60,7 +60,7 @@ void TestProfileScans::checkReportsWhatTheHistoryDoesNotHold()
     if (!record.isEmpty())
         f.Root.write("prog/Data/Hist-0001.txt", utf16File({record.replace("{file}", file)}));
 
-    QCOMPARE(f.Engine.mnCheckNewFilesClick(row), TScanOutcome::Finished);
+    QCOMPARE(f.Engine.CheckNewFiles(row), TScanOutcome::Finished);
 
     const bool reported = !report.isEmpty();
     QStringList expected = {"Searching files ..."};
@@ -88,7 +88,7 @@ void TestProfileScans::closingTheViewerEndsTheCheckWithItsSummary()
             f.Front.TextBoxClosedByUser = true;
     };
 
-    QCOMPARE(f.Engine.mnCheckNewFilesClick(row), TScanOutcome::Stopped);
+    QCOMPARE(f.Engine.CheckNewFiles(row), TScanOutcome::Stopped);
 
     QCOMPARE(
         f.Front.TextLines,
@@ -106,7 +106,7 @@ void TestProfileScans::countTotalsEveryItemWithTheGlobalExclusions()
     f.Root.write("src/two/c.txt", "c");
     const int row = f.AddProfile({f.Source + "one", f.Source + "two/c.txt"});
 
-    QCOMPARE(f.Engine.mnCountClick(row), TScanOutcome::Finished);
+    QCOMPARE(f.Engine.Count(row), TScanOutcome::Finished);
 
     QCOMPARE(f.Front.ProgressCalls, QStringList({"ProgressSearchStart Searching files ... 2",
                                                  "ProgressSearchDone Searching Done. 2 7 3"}));
@@ -120,7 +120,7 @@ void TestProfileScans::stopEndsTheCountWithWhatWasCounted()
     const int row = f.AddProfile({f.Source + "one", f.Source + "two"});
     f.Front.OnSearchUpdate = [](qint64) { StopFlag = RunFlagOn; };
 
-    QCOMPARE(f.Engine.mnCountClick(row), TScanOutcome::Stopped);
+    QCOMPARE(f.Engine.Count(row), TScanOutcome::Stopped);
 
     QCOMPARE(f.Front.ProgressCalls.last(), "ProgressSearchDone Searching Done. 1 4 1");
     QCOMPARE(StopFlag.load(), RunFlagOff);
@@ -148,7 +148,7 @@ void TestProfileScans::backedUpTotalsComeFromTheHistory()
     if (!records.isEmpty())
         f.Root.write("prog/Data/Hist-0001.txt", utf16File(records));
 
-    f.Engine.mnCountforHistoriesClick(row);
+    f.Engine.CountBackedUp(row);
 
     QCOMPARE(f.Front.Dialogs, QStringList({"Photos: " + message}));
     QVERIFY(!f.History.IsOpen());
@@ -164,11 +164,11 @@ void TestProfileScans::missingSourcesAreNamedByTheCountAndTheCheck()
     const QString named =
         "Source missing: " + f.Source + "photos/   (Error = No such file or directory)";
 
-    QCOMPARE(f.Engine.mnCountClick(row), TScanOutcome::Incomplete);
+    QCOMPARE(f.Engine.Count(row), TScanOutcome::Incomplete);
     QCOMPARE(f.Front.Dialogs,
              QStringList{"Sources Missing: Sources missing or unreadable: 1\r\n" + named + "\r\n"});
 
-    QCOMPARE(f.Engine.mnCheckNewFilesClick(row), TScanOutcome::Incomplete);
+    QCOMPARE(f.Engine.CheckNewFiles(row), TScanOutcome::Incomplete);
     QVERIFY(f.Front.TextLines.contains(named));
     QCOMPARE(f.Front.TextLines.mid(f.Front.TextLines.size() - 3),
              QStringList({"Total: 1, Size: 1 Bytes;  New: 1, New Size: 1 Bytes",

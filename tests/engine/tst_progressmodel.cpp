@@ -1,5 +1,5 @@
 #include "core/FormatSettings.h"
-#include "core/RunFlags.h"
+#include "core/runloop/RunFlags.h"
 #include "engine/ProgressModel.h"
 #include "engine/ProgressTexts.h"
 

@@ -11,10 +11,10 @@ constexpr int kLogStampLength = 17;
 
 EngineFixture::EngineFixture()
     : Source(Root.makeFolder("src")), Target(Root.makeFolder("target")), Store(Root.folder("prog")),
-      History(Store), Log(Store.LogsFileName), Engine(Store, History, Log, Front, Sleep)
+      BackupTarget(Target.chopped(1)), History(Store), Log(Store.LogsFileName),
+      Engine(Store, History, Log, Front, Sleep)
 {
     Store.Open();
-    Front.PickedFolder = Target.chopped(1);
 }
 
 int EngineFixture::AddProfile(const QStringList &paths, TFileConflict conflict, TDirStruct layout)
@@ -34,8 +34,7 @@ int EngineFixture::AddProfile(const QStringList &paths, TFileConflict conflict, 
 
 BackupEngine::TBackupReport EngineFixture::Backup(int row, bool checkInHist)
 {
-    Front.PickCheckInHist = checkInHist;
-    return Engine.sbBackupClick(row);
+    return Engine.Backup(row, BackupTarget, checkInHist);
 }
 
 QString EngineFixture::ProfileToken(int row, const QString &name) const

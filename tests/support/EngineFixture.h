@@ -33,6 +33,8 @@ public:
     QString Source;
     QString Target;
     DataStore Store;
+    // The folder a backup goes to, as a user picks it (without the final "/"): Target at first.
+    QString BackupTarget;
     BackgroundHistory History;
     LogBuffer Log;
     RecordingFrontEnd Front;
@@ -43,7 +45,7 @@ public:
     // given options. Returns its row.
     int AddProfile(const QStringList &paths, TFileConflict conflict = fcUpdate,
                    TDirStruct layout = dsRelative);
-    // The Backup command for `row` with Target picked and the history box as given.
+    // A backup of `row` into BackupTarget, using the history as `checkInHist` says.
     BackupEngine::TBackupReport Backup(int row, bool checkInHist = true);
 
     QString ProfileToken(int row, const QString &name) const;

@@ -70,14 +70,6 @@ bool RecordingFrontEnd::ShowConfirmDialog(const QString &Title, const QString &T
     return ConfirmAnswer;
 }
 
-bool RecordingFrontEnd::PickBackupTarget(const QString &, const QString &, QString &Folder,
-                                         bool &CheckInHist)
-{
-    Folder = PickedFolder;
-    CheckInHist = PickCheckInHist;
-    return PickAccepted;
-}
-
 void RecordingFrontEnd::AddTextLine(const QString &Line)
 {
     TextLines.append(Line);

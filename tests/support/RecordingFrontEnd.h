@@ -26,9 +26,6 @@ public:
     int TextBoxFinished = 0;
 
     // --- answers ---
-    QString PickedFolder;
-    bool PickAccepted = true;
-    bool PickCheckInHist = true;
     bool ConfirmAnswer = false;
     bool TextBoxClosedByUser = false;
 
@@ -52,8 +49,6 @@ public:
     void ProgressToFront() override { ++ProgressToFrontCalls; }
     void ShowMessageDialog(const QString &Title, const QString &Text) override;
     bool ShowConfirmDialog(const QString &Title, const QString &Text) override;
-    bool PickBackupTarget(const QString &ProfileName, const QString &LastBackupDir, QString &Folder,
-                          bool &CheckInHist) override;
     void OpenTextBox() override { TextLines.clear(); }
     void AddTextLine(const QString &Line) override;
     bool TextBoxClosed() override { return TextBoxClosedByUser; }

@@ -4,7 +4,6 @@
 #include "FileNames.h"
 #include "SystemError.h"
 #include "TargetFolder.h"
-#include "core/TextHelpers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -90,11 +89,6 @@ int ReplaceFileBytes(const QString &fileName, QByteArrayView bytes)
     if (error != 0)
         ::unlink(part.constData());
     return error;
-}
-
-bool WriteFileText(const QString &fileName, QStringView text)
-{
-    return WriteFileBytes(fileName, TextToBytes(text));
 }
 
 TFileWriter::TFileWriter() = default;

@@ -22,8 +22,6 @@ bool WriteFileBytes(const QString &fileName, QByteArrayView bytes);
 // folder and a rename, so that a link or anything else planted under that name is replaced,
 // never written through. 0 on success, else the errno of the failure.
 int ReplaceFileBytes(const QString &fileName, QByteArrayView bytes);
-// WriteFileBytes of the UTF-16LE code units of `text`, without a byte-order mark.
-bool WriteFileText(const QString &fileName, QStringView text);
 
 // A file written piece by piece: an export of a large history runs to hundreds of megabytes,
 // more than is worth holding in memory at once.

@@ -4,7 +4,7 @@
 // the creation of folders. Symbolic links are followed: a link to a file is that file.
 // Failures show only in the results; nothing here raises an error.
 
-#include "core/FileTime.h"
+#include "FileTime.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "StopSignals.h"
 
-#include "core/RunFlags.h"
+#include "core/runloop/RunFlags.h"
 
 #include <QSocketNotifier>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "TargetFolder.h"
 
 #include "FileNames.h"
-#include "core/OwnFiles.h"
-#include "core/TextHelpers.h"
+#include "OwnFiles.h"
+#include "RandomLetters.h"
 
 #include <cerrno>
 #include <climits>

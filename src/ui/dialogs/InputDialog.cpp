@@ -1,16 +1,15 @@
 #include "InputDialog.h"
 
 #include "Placement.h"
+#include "core/Records.h"
 #include "core/Tokens.h"
-#include "ui/Fonts.h"
+#include "ui/widgets/ControlFactory.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-const QString kBarRefusedNote = QStringLiteral("The character | cannot be used here.");
 
 namespace
 {
@@ -96,8 +95,8 @@ void TInputDialog::btOKClick()
     const QString entry = TrimBlanks(EditText()).toString();
     if (entry.isEmpty() && !fAcceptsEmpty)
         return;
-    if (fBarRule == TBarRule::Refuse && entry.contains(u'|')) {
-        LabelNote->setText(kBarRefusedNote);
+    if (fBarRule == TBarRule::Refuse && !IsStorableText(entry)) {
+        LabelNote->setText(SeparatorRefusedNote);
         return;
     }
     if (fEntryCheck) {

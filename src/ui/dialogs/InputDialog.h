@@ -51,9 +51,6 @@ private:
     TEntryCheck fEntryCheck;
 };
 
-// The note an input dialog shows when it refuses an entry with "|".
-extern const QString kBarRefusedNote;
-
 // Creates an input dialog of type `Form` for one call, after remembering the active window.
 template <class Form>
 bool RunInputDialog(const QString &title, const QString &prompt, const QString &note, QString &text,

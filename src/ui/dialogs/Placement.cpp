@@ -67,3 +67,10 @@ void PlaceDialog(QWidget *form, const QWidget *remembered)
     else
         CenterFormOnScreen(form);
 }
+
+void PlaceChildWindow(QWidget *form)
+{
+    const QWidget *opener = QApplication::activeWindow();
+    if (opener && opener != form)
+        form->move(opener->frameGeometry().topLeft() + QPoint(50, 50));
+}

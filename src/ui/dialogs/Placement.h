@@ -1,8 +1,9 @@
 #pragma once
 
-// Where dialogs open: centred over the window that was active when they were asked for, one pixel
-// up and left of the exact centre, or in the middle of the screen when there is none. Windows are
-// placed by their outer frame, controls within their parent; divisions by 2 truncate toward zero.
+// Where windows open. Dialogs open centred over the window that was active when they were asked
+// for, one pixel up and left of the exact centre, or in the middle of the screen when there is
+// none. Windows are placed by their outer frame, controls within their parent; divisions by 2
+// truncate toward zero.
 
 class QWidget;
 
@@ -17,3 +18,8 @@ void CenterFormOnScreen(QWidget *form);
 QWidget *ActiveForm();
 // Over `remembered` when it exists, is not `form` itself and is visible; otherwise on the screen.
 void PlaceDialog(QWidget *form, const QWidget *remembered);
+
+// Windows opened from the main window (the items, history and exclusions windows) open 50 pixels
+// right of and below the top-left corner of the window active now; `form` stays where it is
+// when there is none.
+void PlaceChildWindow(QWidget *form);

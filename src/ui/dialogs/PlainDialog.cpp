@@ -1,7 +1,7 @@
 #include "PlainDialog.h"
 
 #include "Placement.h"
-#include "ui/Fonts.h"
+#include "ui/widgets/ControlFactory.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "TextViewer.h"
 
 #include "Placement.h"
-#include "ui/Fonts.h"
+#include "ui/widgets/ControlFactory.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>

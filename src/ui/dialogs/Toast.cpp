@@ -1,8 +1,8 @@
 #include "Toast.h"
 
 #include "Placement.h"
-#include "ui/Fonts.h"
 #include "ui/skin/VistaForm.h"
+#include "ui/widgets/ControlFactory.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "EnterMovesFocus.h"
 #include "Placement.h"
-#include "core/TextHelpers.h"
 #include "core/Tokens.h"
-#include "ui/Fonts.h"
+#include "core/platform/RandomLetters.h"
+#include "ui/widgets/ControlFactory.h"
 
 #include <QLabel>
 #include <QLineEdit>

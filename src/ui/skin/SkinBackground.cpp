@@ -1,6 +1,6 @@
 #include "SkinBackground.h"
 
-#include "ui/UiResources.h"
+#include "ui/widgets/UiResources.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -4,8 +4,8 @@
 #include "SkinFrame.h"
 #include "VistaStyleMan.h"
 #include "WindowEdges.h"
-#include "ui/Fonts.h"
-#include "ui/UiResources.h"
+#include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/UiResources.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,0 +1,460 @@
+// The main window as the user sees and drives it: the profile rows, the selection rules, the
+// column widths kept between runs, the "More" menu and its commands.
+
+#include "app/AppStyle.h"
+#include "core/DataStore.h"
+#include "core/FormatSettings.h"
+#include "core/TextHelpers.h"
+#include "logs/LogBuffer.h"
+#include "support/DialogSteps.h"
+#include "support/RecordingShell.h"
+#include "support/TestFiles.h"
+#include "ui/dialogs/BackupOptionsDialog.h"
+#include "ui/windows/ExclusionsWindow.h"
+#include "ui/windows/HistoryWindow.h"
+#include "ui/windows/ItemsWindow.h"
+#include "ui/windows/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace
+{
+
+const QStringList kProfiles = {
+    "0|Docs|line1$!line2|1|3|2013-09-20|2|0|/media/backup|1234567|1536|1023|0|",
+    "0|a$!b$! c$!d||2|0||2|0||",
+    "0|Photos|  |3|12|0|2|0|/media/disk| 12 |x|1099511627776|2199023255552|",
+};
+
+const QStringList kProfileCommands = {"sbEditProfile", "sbDeleteProfile", "sbBackup", "sbHistory"};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rowsShowTheStoredProfiles_data();
+    void rowsShowTheStoredProfiles();
+    void onlyTheNameColumnIsBold();
+    void anEmptyListLeavesTheProfileCommandsDisabled();
+    void selectingAProfileEnablesItsCommandsAndShowsItsSummary();
+    void storedColumnWidthsWithinLimitsAreApplied_data();
+    void storedColumnWidthsWithinLimitsAreApplied();
+    void columnsKeepTheirLimits_data();
+    void columnsKeepTheirLimits();
+    void closingWritesTheColumnWidths();
+    void moreMenuLinesUpWithItsButton_data();
+    void moreMenuLinesUpWithItsButton();
+    void homeOpensTheWebSite();
+    void createAddsAProfileAtTheBottom_data();
+    void createAddsAProfileAtTheBottom();
+    void renamingAndDescribingChangeTheSelectedProfile();
+    void commandsOpenTheirWindows_data();
+    void commandsOpenTheirWindows();
+    void deletingAfterConfirmAndCodeMovesTheFilesToTheTrash_data();
+    void deletingAfterConfirmAndCodeMovesTheFilesToTheTrash();
+
+private:
+    // A main window over a program folder holding `profiles` and `config` lines.
+    TForm1 &open(const QStringList &profiles, const QByteArray &config = QByteArray());
+    QToolButton *button(const QString &name) const;
+    QTableView *list() const;
+    QString cell(int row, int column) const;
+    void clickRow(int row);
+
+    QString profileFile() const;
+
+    std::unique_ptr<TestFolder> m_folder;
+    TestFolder m_dataHome;
+    std::unique_ptr<DataStore> m_store;
+    std::unique_ptr<LogBuffer> m_log;
+    std::unique_ptr<TForm1> m_form;
+    TRecordingShell m_shell;
+};
+
+void TestMainWindow::initTestCase()
+{
+    ApplyAppStyle(*qApp);
+    SetFormatSettings(TFormatSettings());
+    // Deleted profiles go to this trash, not the user's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+}
+
+void TestMainWindow::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    m_shell = TRecordingShell();
+    SetShellHandOff(&m_shell);
+}
+
+void TestMainWindow::cleanup()
+{
+    m_form.reset();
+    m_log.reset();
+    m_store.reset();
+    m_folder.reset();
+    SetShellHandOff(nullptr);
+}
+
+TForm1 &TestMainWindow::open(const QStringList &profiles, const QByteArray &config)
+{
+    if (!profiles.isEmpty())
+        m_folder->write("Data/Profile.txt", utf16File(profiles));
+    if (!config.isEmpty())
+        m_folder->write("Data/Config.ini", config);
+    m_store = std::make_unique<DataStore>(m_folder->path());
+    m_log = std::make_unique<LogBuffer>(m_store->LogsFileName);
+    m_form = std::make_unique<TForm1>(*m_store, *m_log);
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        qWarning("The main window was not exposed.");
+    return *m_form;
+}
+
+QString TestMainWindow::profileFile() const
+{
+    return BytesToText(readBytes(m_folder->file("Data/Profile.txt")));
+}
+
+QToolButton *TestMainWindow::button(const QString &name) const
+{
+    return m_form->findChild<QToolButton *>(name);
+}
+
+QTableView *TestMainWindow::list() const
+{
+    return m_form->findChild<QTableView *>("lvProfile");
+}
+
+QString TestMainWindow::cell(int row, int column) const
+{
+    return list()->model()->index(row, column).data().toString();
+}
+
+void TestMainWindow::clickRow(int row)
+{
+    const QRect rect = list()->visualRect(list()->model()->index(row, 1));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void TestMainWindow::rowsShowTheStoredProfiles_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("backed up")
+        << 0 << QStringList{" 1",        "Docs",   "line1\nline2", "3",       "2013-09-20",
+                            "1,234,567", "1.5 KB", "1,023 Bytes",  "0 Bytes", "/media/backup",
+                            ""};
+    QTest::newRow("first two markers shown as line breaks")
+        << 1 << QStringList{" 2", "a\nb\nc$!d", "", "", "", "", "", "", "", "", ""};
+    QTest::newRow("blanks around numbers, text that is no number")
+        << 2 << QStringList{" 3",      "Photos", "  ",   "12",          "", "12",
+                            "0 Bytes", "1 TB",   "2 TB", "/media/disk", ""};
+}
+
+void TestMainWindow::rowsShowTheStoredProfiles()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, cells);
+    open(kProfiles);
+    QStringList shown;
+    for (int column = 0; column < list()->model()->columnCount(); ++column)
+        shown << cell(row, column);
+    QCOMPARE(shown, cells);
+}
+
+void TestMainWindow::onlyTheNameColumnIsBold()
+{
+    open(kProfiles);
+    for (int column = 0; column < list()->model()->columnCount(); ++column) {
+        const QVariant font = list()->model()->index(0, column).data(Qt::FontRole);
+        QCOMPARE(font.isValid() && font.value<QFont>().bold(), column == 1);
+    }
+}
+
+void TestMainWindow::anEmptyListLeavesTheProfileCommandsDisabled()
+{
+    open({});
+    QCOMPARE(list()->model()->rowCount(), 0);
+    QVERIFY(QFileInfo(m_folder->file("Data")).isDir());
+    for (const QString &name : kProfileCommands)
+        QVERIFY2(!button(name)->isEnabled(), qPrintable(name));
+    for (const char *name : {"sbQuit", "sbCreate", "sbAbout"})
+        QVERIFY2(button(name)->isEnabled(), name);
+    for (QAction *entry : m_form->findChild<QMenu *>("PopupMenu1")->actions())
+        QVERIFY(!entry->isEnabled());
+}
+
+void TestMainWindow::selectingAProfileEnablesItsCommandsAndShowsItsSummary()
+{
+    open(kProfiles);
+    clickRow(0);
+    QCOMPARE(m_form->SelectedRow(), 0);
+    for (const QString &name : kProfileCommands)
+        QVERIFY2(button(name)->isEnabled(), qPrintable(name));
+    QCOMPARE(m_form->StatusText(), "Docs  ==>  line1, line2");
+
+    // A press below the last row selects nothing, and the release then disables the commands.
+    list()->clearSelection();
+    const QPoint empty(10, list()->viewport()->height() - 5);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, empty);
+    QCOMPARE(m_form->SelectedRow(), -1);
+    for (const QString &name : kProfileCommands)
+        QVERIFY2(!button(name)->isEnabled(), qPrintable(name));
+    QCOMPARE(m_form->StatusText(), "Docs  ==>  line1, line2");
+}
+
+void TestMainWindow::storedColumnWidthsWithinLimitsAreApplied_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("nameWidth");
+    QTest::addColumn<int>("descWidth");
+    QTest::newRow("51") << 51 << 100 << 100;
+    QTest::newRow("50") << 50 << 120 << 409;
+    QTest::newRow("999") << 999 << 999 << 999;
+    QTest::newRow("1000") << 1000 << 120 << 409;
+    QTest::newRow("none stored") << -1 << 120 << 409;
+}
+
+void TestMainWindow::storedColumnWidthsWithinLimitsAreApplied()
+{
+    QFETCH(int, stored);
+    QFETCH(int, nameWidth);
+    QFETCH(int, descWidth);
+    open(kProfiles, QStringLiteral("[Config]\nProfileNameWidth=%1\nProfileDescWidth=%1\n")
+                        .arg(stored)
+                        .toUtf8());
+    QCOMPARE(list()->columnWidth(1), nameWidth);
+    QCOMPARE(list()->columnWidth(2), descWidth);
+}
+
+void TestMainWindow::columnsKeepTheirLimits_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("width");
+    QTest::newRow("number, too wide") << 0 << 200 << 80;
+    QTest::newRow("name, too narrow") << 1 << 10 << 100;
+    QTest::newRow("name, too wide") << 1 << 2000 << 1000;
+    QTest::newRow("items, no limit") << 3 << 500 << 500;
+    QTest::newRow("last backup, too wide") << 4 << 300 << 120;
+    QTest::newRow("backuped file, no maximum") << 5 << 700 << 700;
+    QTest::newRow("empty last column") << 10 << 100 << 30;
+}
+
+void TestMainWindow::columnsKeepTheirLimits()
+{
+    QFETCH(int, column);
+    QFETCH(int, asked);
+    QFETCH(int, width);
+    open(kProfiles);
+    list()->horizontalHeader()->resizeSection(column, asked);
+    QCOMPARE(list()->columnWidth(column), width);
+}
+
+void TestMainWindow::closingWritesTheColumnWidths()
+{
+    open(kProfiles);
+    list()->horizontalHeader()->resizeSection(1, 230);
+    m_form.reset();
+    QSettings config(m_folder->file("Data/Config.ini"), QSettings::IniFormat);
+    QCOMPARE(config.value("Config/ProfileNameWidth").toInt(), 230);
+    QCOMPARE(config.value("Config/ProfileDescWidth").toInt(), 409);
+}
+
+void TestMainWindow::moreMenuLinesUpWithItsButton_data()
+{
+    QTest::addColumn<int>("buttonLeft");
+    QTest::addColumn<bool>("rightAligned");
+    QTest::newRow("designed place") << 715 << true;
+    QTest::newRow("at 100") << 100 << true;
+    QTest::newRow("near the left edge") << 99 << false;
+}
+
+void TestMainWindow::moreMenuLinesUpWithItsButton()
+{
+    QFETCH(int, buttonLeft);
+    QFETCH(bool, rightAligned);
+    open(kProfiles);
+    QToolButton *more = button("sbAbout");
+    more->move(buttonLeft, more->y());
+    // The button in the middle of the screen: room for the menu on either side of it.
+    m_form->move(400 - buttonLeft, m_form->y());
+    QTest::mouseClick(more, Qt::LeftButton);
+    auto *menu = m_form->findChild<QMenu *>("PopupMenu2");
+    QTRY_VERIFY(menu->isVisible());
+    const QRect buttonRect(more->mapToGlobal(QPoint(0, 0)), more->size());
+    if (rightAligned)
+        QCOMPARE(menu->geometry().right(), buttonRect.right());
+    else
+        QCOMPARE(menu->geometry().left(), buttonRect.left());
+    QCOMPARE(menu->geometry().top(), buttonRect.bottom() + 3);
+    menu->hide();
+}
+
+void TestMainWindow::homeOpensTheWebSite()
+{
+    open({});
+    m_form->findChild<QAction *>("mnHome")->trigger();
+    QCOMPARE(m_shell.calls, QStringList{"open https://www.example.org/fernhold/"});
+}
+
+void TestMainWindow::createAddsAProfileAtTheBottom_data()
+{
+    QTest::addColumn<QList<ModalAnswer::Step>>("answers");
+    QTest::addColumn<QStringList>("profiles");
+    QTest::addColumn<int>("profileId");
+    QTest::newRow("empty description") << QList<ModalAnswer::Step>{Enter("  Work  "), Enter("")}
+                                       << QStringList{kProfiles[0], "0|Work||4|0||2|0|"} << 4;
+    QTest::newRow("two-line description")
+        << QList<ModalAnswer::Step>{Enter("Home"), Enter("Letters\nPhotos")}
+        << QStringList{kProfiles[0], "0|Home|Letters$!Photos|4|0||2|0|"} << 4;
+    QTest::newRow("name cancelled")
+        << QList<ModalAnswer::Step>{PressButton("btCancel")} << QStringList{kProfiles[0]} << 3;
+    QTest::newRow("description cancelled")
+        << QList<ModalAnswer::Step>{Enter("Work"), PressButton("btCancel")}
+        << QStringList{kProfiles[0]} << 3;
+}
+
+void TestMainWindow::createAddsAProfileAtTheBottom()
+{
+    QFETCH(QList<ModalAnswer::Step>, answers);
+    QFETCH(QStringList, profiles);
+    QFETCH(int, profileId);
+    open({kProfiles[0]}, "[Config]\nProfileID=3\n");
+    ModalAnswer answer(answers);
+    QTest::mouseClick(button("sbCreate"), Qt::LeftButton);
+    QVERIFY(answer.Done());
+    QCOMPARE(m_store->ProfileList.Lines(), profiles);
+    QCOMPARE(list()->model()->rowCount(), profiles.size());
+    QCOMPARE(m_form->SelectedRow(), -1);
+    QSettings config(m_folder->file("Data/Config.ini"), QSettings::IniFormat);
+    QCOMPARE(config.value("Config/ProfileID").toInt(), profileId);
+}
+
+void TestMainWindow::renamingAndDescribingChangeTheSelectedProfile()
+{
+    open(kProfiles);
+    clickRow(1);
+    ModalAnswer answer({Enter("Letters"), Enter("a\nb")});
+    m_form->findChild<QAction *>("mnEdiitProfileName")->trigger();
+    m_form->findChild<QAction *>("mnModifyDesc")->trigger();
+    QVERIFY(answer.Done());
+    QCOMPARE(m_store->ProfileList[1], "0|Letters|a$!b|2|0||2|0||");
+    QVERIFY(profileFile().contains("0|Letters|a$!b|2|0||2|0||\r\n"));
+    QCOMPARE(cell(1, 1), "Letters");
+    QCOMPARE(cell(1, 2), "a\nb");
+    clickRow(1);
+    QCOMPARE(m_form->StatusText(), "Letters  ==>  a, b");
+}
+
+void TestMainWindow::commandsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("itemsCell");
+    QTest::newRow("Edit button") << "sbEditProfile"
+                                 << "items"
+                                 << "";
+    QTest::newRow("double click") << "double click"
+                                  << "items"
+                                  << "";
+    QTest::newRow("Edit Profile") << "mnEditProfile"
+                                  << "items"
+                                  << "";
+    QTest::newRow("Edit Options") << "mnProfileOptions"
+                                  << "options"
+                                  << "3";
+    QTest::newRow("Global Exclusion") << "mnGlobalexclusion"
+                                      << "exclusions"
+                                      << "3";
+    QTest::newRow("History") << "sbHistory"
+                             << "history"
+                             << "3";
+}
+
+void TestMainWindow::commandsOpenTheirWindows()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QString, itemsCell);
+    open(kProfiles);
+    clickRow(0);
+    QString opened;
+    ModalAnswer answer({[&](QWidget *modal) {
+        opened = dynamic_cast<TFilesForm *>(modal)           ? "items"
+                 : dynamic_cast<TFormSettingBackup *>(modal) ? "options"
+                 : dynamic_cast<TFormExclude *>(modal)       ? "exclusions"
+                 : dynamic_cast<THistForm *>(modal)          ? "history"
+                                                             : modal->metaObject()->className();
+        modal->close();
+    }});
+    if (command == "double click") {
+        const QRect rect = list()->visualRect(list()->model()->index(0, 1));
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    } else if (QToolButton *pressed = button(command)) {
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    } else {
+        m_form->findChild<QAction *>(command)->trigger();
+    }
+    QVERIFY(answer.Done());
+    QCOMPARE(opened, window);
+    // The profile has no item file: the items window leaves it with none.
+    QCOMPARE(cell(0, 3), itemsCell);
+}
+
+void TestMainWindow::deletingAfterConfirmAndCodeMovesTheFilesToTheTrash_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("typeCode");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("confirmed") << "btOK" << true << true;
+    QTest::newRow("question cancelled") << "btCancel" << false << false;
+    QTest::newRow("code cancelled") << "btOK" << false << false;
+}
+
+void TestMainWindow::deletingAfterConfirmAndCodeMovesTheFilesToTheTrash()
+{
+    QFETCH(QString, question);
+    QFETCH(bool, typeCode);
+    QFETCH(bool, deleted);
+    QDir(m_dataHome.file("Trash")).removeRecursively();
+    const QString items = m_folder->write("Data/P-0001.txt", utf16File({"/home/|0||1||"}));
+    const QString history = m_folder->write("Data/Hist-0001.txt", utf16File({}));
+    open({kProfiles[0]});
+    clickRow(0);
+    TDialogSeen seen;
+    QList<ModalAnswer::Step> answers{PressButton(question, &seen)};
+    if (question == "btOK")
+        answers << (typeCode ? TypeShownCode() : PressButton("btCancel"));
+    ModalAnswer answer(answers);
+    QTest::mouseClick(button("sbDeleteProfile"), Qt::LeftButton);
+    QVERIFY(answer.Done());
+    QCOMPARE(seen.Title, "Delete Profile?");
+    QCOMPARE(seen.Text, "Docs\r\n\r\n\r\nline1, line2\r\n\r\n");
+    QCOMPARE(m_store->ProfileList.Count(), deleted ? 0 : 1);
+    QCOMPARE(list()->model()->rowCount(), deleted ? 0 : 1);
+    QCOMPARE(QFile::exists(items), !deleted);
+    QCOMPARE(QFile::exists(history), !deleted);
+    QCOMPARE(QFile::exists(m_dataHome.file("Trash/files/P-0001.txt")), deleted);
+    QCOMPARE(QFile::exists(m_dataHome.file("Trash/files/Hist-0001.txt")), deleted);
+    QCOMPARE(profileFile().contains("Docs"), !deleted);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
