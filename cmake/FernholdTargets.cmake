@@ -12,6 +12,37 @@ function(fernhold_layer name)
   add_library(${name} STATIC ${files} ${ARG_EXTRA})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+
+  # What the layer check may let this folder include: itself and every layer it links, directly
+  # or through the layers below; QtWidgets only when Qt6::Widgets is among them.
+  set(reach "${ARG_FOLDER}")
+  set(widgets OFF)
+  foreach(link IN LISTS ARG_LINKS)
+    if(link STREQUAL "Qt6::Widgets")
+      set(widgets ON)
+    endif()
+    get_property(below GLOBAL PROPERTY FERNHOLD_REACH_${link})
+    list(APPEND reach ${below})
+    get_property(below_widgets GLOBAL PROPERTY FERNHOLD_WIDGETS_${link})
+    if(below_widgets)
+      set(widgets ON)
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
+  set_property(GLOBAL PROPERTY FERNHOLD_REACH_${name} "${reach}")
+  set_property(GLOBAL PROPERTY FERNHOLD_WIDGETS_${name} ${widgets})
+  # Folders in the map are named as the includes name them: from src/ on.
+  string(JOIN "," reach_text ${reach})
+  string(REGEX REPLACE "(^|,)src/" "\\1" reach_text "${reach_text}")
+  string(REGEX REPLACE "^src/" "" folder "${ARG_FOLDER}")
+  set_property(GLOBAL APPEND PROPERTY FERNHOLD_LAYER_MAP "${folder}|${widgets}|${reach_text}")
+endfunction()
+
+# Writes the layers' map for cmake/CheckLayers.cmake: one line per layer, "folder|widgets|reach".
+function(fernhold_write_layer_map file)
+  get_property(lines GLOBAL PROPERTY FERNHOLD_LAYER_MAP)
+  string(JOIN "\n" text ${lines})
+  file(WRITE "${file}" "${text}\n")
 endfunction()
 
 # fernhold_tests(FOLDER <dir> LINKS <targets...>)
