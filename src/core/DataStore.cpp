@@ -226,11 +226,6 @@ void DataStore::UpdateProfileTokenByKey(const QString &idKey, const QString &tok
     SaveProfiles();
 }
 
-void DataStore::SetProfileName(int row, const QString &name)
-{
-    UpdateProfileToken(row, "Name", name);
-}
-
 void DataStore::SetProfileDesc(int row, const QString &desc)
 {
     UpdateProfileToken(row, "Desc", desc);

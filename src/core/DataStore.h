@@ -23,7 +23,6 @@ public:
     // user's data location (~/.local/share/fernhold/).
     static QString ResolveProgramFolder(const QString &executableFolder);
 
-    const QString &ProgramFolder() const { return m_programFolder; }
     // The data folder's path, with a trailing "/".
     QString DataFolder() const { return m_programFolder + m_dataFolder; }
     // `path` unchanged when absolute, otherwise relative to the program folder.
@@ -67,7 +66,6 @@ public:
     // Nothing changes when no profile has `idKey` (the save still happens).
     void UpdateProfileTokenByKey(const QString &idKey, const QString &tokenName,
                                  const QString &value);
-    void SetProfileName(int row, const QString &name);
     void SetProfileDesc(int row, const QString &desc);
     void SetProfileDirCount(int row, qint64 count);
     void SetProfileBackupDate(const QString &idKey, const QDate &date);

@@ -26,11 +26,6 @@ public:
     // The disk, or the user's quota on it, is full.
     bool NoSpace() const { return m_noSpace; }
 
-    static FileError cannotOpen(const QString &path, const QString &reason)
-    {
-        return FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason),
-                         TKind::Read);
-    }
     static FileError cannotCreate(const QString &path, const QString &reason)
     {
         return FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));

@@ -277,12 +277,6 @@ bool TStrList::Seek(QStringView s, int &index) const
     return index >= 0;
 }
 
-bool TStrList::IsExist(QStringView s) const
-{
-    int index;
-    return Seek(s, index);
-}
-
 int TStrList::Locate(QStringView s, bool backward) const
 {
     if (backward) {
@@ -405,11 +399,6 @@ QString TStrList::GetTokenStr(int index, const QString &tokenName) const
     return GetToken(m_lines[index], TokenNamesIndex(tokenName), TokenSplitChar);
 }
 
-QString TStrList::GetTokenStr(const QString &line, const QString &tokenName) const
-{
-    return GetToken(line, TokenNamesIndex(tokenName), TokenSplitChar);
-}
-
 qint64 TStrList::GetTokenAsInt(int index, int tokenPos) const
 {
     return GetTokenInt(m_lines[index], tokenPos, TokenSplitChar);
@@ -420,11 +409,6 @@ qint64 TStrList::GetTokenAsInt(int index, const QString &tokenName) const
     return GetTokenInt(m_lines[index], TokenNamesIndex(tokenName), TokenSplitChar);
 }
 
-qint64 TStrList::GetTokenAsInt(const QString &line, const QString &tokenName) const
-{
-    return GetTokenInt(line, TokenNamesIndex(tokenName), TokenSplitChar);
-}
-
 bool TStrList::GetTokenAsBoolean(int index, int tokenPos) const
 {
     return GetTokenBool(m_lines[index], tokenPos, TokenSplitChar);
@@ -433,11 +417,6 @@ bool TStrList::GetTokenAsBoolean(int index, int tokenPos) const
 bool TStrList::GetTokenAsBoolean(int index, const QString &tokenName) const
 {
     return GetTokenBool(m_lines[index], TokenNamesIndex(tokenName), TokenSplitChar);
-}
-
-bool TStrList::GetTokenAsBoolean(const QString &line, const QString &tokenName) const
-{
-    return GetTokenBool(line, TokenNamesIndex(tokenName), TokenSplitChar);
 }
 
 void TStrList::UpdateTokenData(int index, int tokenPos, const TokenValue &value)
@@ -530,13 +509,6 @@ void TStrList::SaveToFile(const QString &fileName) const
     }
     if (!saved || !file.Commit())
         throw FileError::cannotSave(fileName, file.Error());
-}
-
-void TStrList::AddUtf16Lines(QByteArrayView bytes)
-{
-    Utf16LineSplitter splitter(*this);
-    splitter.feed(bytes);
-    splitter.finish();
 }
 
 bool TStrList::LoadFromFile(const QString &fileName, const std::function<bool()> &keepGoing)

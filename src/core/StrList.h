@@ -46,7 +46,6 @@ public:
     // --- base list ---
     int Count() const { return int(m_lines.size()); }
     bool IsEmpty() const { return m_lines.isEmpty(); }
-    const QString &Strings(int index) const { return m_lines[index]; }
     const QString &operator[](int index) const { return m_lines[index]; }
     const QStringList &Lines() const { return m_lines; }
     bool Sorted() const { return m_sorted; }
@@ -94,7 +93,6 @@ public:
     // Replaces line `index`, or appends when index >= Count. Returns the index.
     int Update(int index, const QString &s);
     bool Seek(QStringView s, int &index) const;
-    bool IsExist(QStringView s) const;
     // Linear search from the first line (or from the last, backwards); -1 when none.
     int Locate(QStringView s, bool backward = false) const;
     // Where Add would put s.
@@ -110,13 +108,10 @@ public:
     // --- tokens of lines ---
     QString GetTokenStr(int index, int tokenPos) const;
     QString GetTokenStr(int index, const QString &tokenName) const;
-    QString GetTokenStr(const QString &line, const QString &tokenName) const;
     qint64 GetTokenAsInt(int index, int tokenPos) const;
     qint64 GetTokenAsInt(int index, const QString &tokenName) const;
-    qint64 GetTokenAsInt(const QString &line, const QString &tokenName) const;
     bool GetTokenAsBoolean(int index, int tokenPos) const;
     bool GetTokenAsBoolean(int index, const QString &tokenName) const;
-    bool GetTokenAsBoolean(const QString &line, const QString &tokenName) const;
     // The line keeps its place, also in a sorted list: callers never change the sort token.
     void UpdateTokenData(int index, int tokenPos, const TokenValue &value);
     void UpdateTokenData(int index, const QString &tokenName, const TokenValue &value);
@@ -142,8 +137,6 @@ public:
     void SaveToFile(const QString &fileName) const;
     // The exact bytes SaveToFile writes (before the Encryptor).
     QByteArray FileImage() const;
-    // Adds the lines of UTF-16LE bytes (an FF FE mark is skipped) through Add.
-    void AddUtf16Lines(QByteArrayView bytes);
 
 private:
     // The token sort in three steps, so that searches and sorts take each key only once:

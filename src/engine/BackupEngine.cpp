@@ -70,11 +70,7 @@ BackupEngine::TBackupReport BackupEngine::Backup(int row, const QString &target,
     if (const TBackupStatus status = BackupReadiness(row); status != TBackupStatus::Ready)
         return {status, {}};
     m_busy = true;
-    m_running = true;
-    const auto idle = qScopeGuard([this] {
-        m_running = false;
-        m_busy = false;
-    });
+    const auto idle = qScopeGuard([this] { m_busy = false; });
     return {TBackupStatus::Ran, runBackup(row, target, useHistory)};
 }
 

@@ -21,11 +21,6 @@ public:
     BackupEngine(DataStore &store, BackgroundHistory &history, LogBuffer &log, FrontEnd &front,
                  TAntiSleep &antiSleep);
 
-    // A backup run is under way.
-    bool IsRunning() const { return m_running; }
-    // Any engine operation is under way.
-    bool IsBusy() const { return m_busy; }
-
     // Free and total bytes of a target folder's file system (the system's figures unless set).
     void SetDiskSpaceQueries(TDiskSpaceQuery free, TDiskSpaceQuery total);
 
@@ -69,6 +64,5 @@ private:
     void saveHistory(TBackupResult &result, const QString &target);
 
     TEngineContext m_context;
-    bool m_running = false;
     bool m_busy = false;
 };

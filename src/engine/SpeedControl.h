@@ -29,18 +29,13 @@ public:
     // clock (tests fix it).
     explicit TSpeedControl(bool IsMultiThread, TTickSource tickSource = TickCount);
 
-    bool Enabled() const { return FSpeedLimited; }
     void SetEnabled(bool value) { FSpeedLimited = value; }
     qint64 CurrentSpeed() const { return FCurrentSpeed; }
-    // -1: no limit.
-    qint64 SpeedMax() const { return FSpeedMax; }
-    void SetSpeedMax(qint64 value) { FSpeedMax = value; }
     // Reads the number of slots: one more than the count last written.
     qint64 SampleCount() const { return FSpeedSampleCount; }
     // n slots + 1, existing samples kept; ignored for n <= 0 or when it changes nothing.
     void SetSampleCount(qint64 n);
     // Factor from bytes per millisecond to the reported unit (1000: bytes per second).
-    qint64 TimeLength() const { return FTimeLength; }
     void SetTimeLength(qint64 value) { FTimeLength = value; }
 
     // Empties the samples and stamps the start.

@@ -37,7 +37,6 @@ public:
     // A file that already holds every record as it stands (nothing changed since it was loaded
     // or saved) is left as it is.
     void SaveList();
-    const QString &FileName() const { return m_fileName; }
 
     // A file was just copied: the record gets today's BackupDate. False when the path cannot
     // be recorded (nothing changes then).

@@ -53,11 +53,6 @@ bool THistoryView::LoadList(const QString &fileName, const TKeepGoing &keepGoing
     return m_loaded;
 }
 
-void THistoryView::SaveList()
-{
-    m_store.SaveList();
-}
-
 int THistoryView::RowToIndex(int row) const
 {
     if (row < 0 || row >= m_rowCount)

@@ -49,8 +49,6 @@ public:
     // False when `keepGoing` ended the reading: the view then holds no entries and never writes
     // the file, which a save of the part read would cut short.
     bool LoadList(const QString &fileName, const TKeepGoing &keepGoing = {});
-    // Throws FileError when the file cannot be written.
-    void SaveList();
     int EntryCount() const { return m_store.Count(); }
 
     bool ShowChoice() const { return m_showChoice; }

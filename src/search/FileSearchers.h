@@ -57,22 +57,10 @@ public:
     bool UserStop() const { return FUserStop; }
 
     // Search subfolders even when the match mask has no wildcard.
-    bool ForceSearchSubDir() const { return FForceSearchSubDir; }
     void SetForceSearchSubDir(bool value) { FForceSearchSubDir = value; }
     // The match mask is one exact name, "*" and "?" included, never a pattern: a single-file
     // item named "a*b.txt" finds that file only, and no subfolders are searched.
-    bool MatchLiteral() const { return FMatchLiteral; }
     void SetMatchLiteral(bool value) { FMatchLiteral = value; }
-    // An entry is passed over when it carries the hidden, system or directory bit and the mask
-    // (the attribute value minus its excluded partner) lacks it.
-    int FileAttr() const { return FFileAttr; }
-    void SetFileAttr(int value) { FFileAttr = value; }
-    int DirAttr() const { return FDirAttr; }
-    void SetDirAttr(int value) { FDirAttr = value; }
-    int FileAttrExcluded() const { return FFileAttrExcluded; }
-    void SetFileAttrExcluded(int value) { FFileAttrExcluded = value; }
-    int DirAttrExcluded() const { return FDirAttrExcluded; }
-    void SetDirAttrExcluded(int value) { FDirAttrExcluded = value; }
 
     // An item's exclusion text; replaces every exclusion held so far.
     const QString &FilesExcluded() const { return FFilesExcluded; }

@@ -16,7 +16,6 @@ public:
     TAntiSleep(const TAntiSleep &) = delete;
     TAntiSleep &operator=(const TAntiSleep &) = delete;
 
-    bool Enabled() const { return FEnabled; }
     // Setting the value it already has does nothing.
     void SetEnabled(bool value);
 

@@ -82,10 +82,8 @@ public:
     // loop runs it each time it is about to wait for events.
     void AppIdle(QObject *sender, bool &done);
 
-    // The control whose enter was reported last (none after a leave), its window and its name.
+    // The control whose enter was reported last (none after a leave).
     QWidget *MouseControl() const { return FMouseControl; }
-    QWidget *MouseForm() const { return FMouseForm; }
-    QString MouseControlName() const { return FMouseControlName; }
 
 protected:
     // Remembers which control took the mouse press: that control holds the mouse until every

@@ -207,18 +207,6 @@ void TVistaForm::SetCaption(const QString &caption)
     VistaForm_LabelHeadTitle->setText(caption);
 }
 
-QColor TVistaForm::TitleColor() const
-{
-    return VistaForm_LabelHeadTitle->palette().color(QPalette::WindowText);
-}
-
-void TVistaForm::SetTitleColor(QColor color)
-{
-    QPalette palette = VistaForm_LabelHeadTitle->palette();
-    palette.setColor(QPalette::WindowText, color);
-    VistaForm_LabelHeadTitle->setPalette(palette);
-}
-
 void TVistaForm::SetBorderIcons(TBorderIcons icons)
 {
     fBorderIcons = icons;
@@ -245,12 +233,6 @@ void TVistaForm::SetAllCornerRound(bool value)
     RestyleIfShown();
 }
 
-void TVistaForm::SetCloseButtonColor(QColor color)
-{
-    fCloseButtonColor = color;
-    ShowMenuButtons();
-}
-
 QColor TVistaForm::MainAreaColor() const
 {
     return VistaForm_PanelMainArea->palette().color(QPalette::Window);
@@ -267,25 +249,6 @@ void TVistaForm::PaintMainArea(QColor color)
     SetBackgroundColor(VistaForm_PanelMainArea, color);
 }
 
-void TVistaForm::SetTitleHeight(int value)
-{
-    fTitleHeight = value;
-    PositionInit();
-    RestyleIfShown();
-}
-
-void TVistaForm::SetTitleGradientLevel(int value)
-{
-    fTitleGradientLevel = value;
-    RestyleIfShown();
-}
-
-void TVistaForm::SetTitleGamma(double value)
-{
-    fTitleGamma = value;
-    RestyleIfShown();
-}
-
 void TVistaForm::SetHasIconArea(bool value)
 {
     fHasIconArea = value;
@@ -298,12 +261,6 @@ void TVistaForm::SetIconAreaHeight(int value)
     fIconAreaHeight = value;
     PositionInit();
     RestyleIfShown();
-}
-
-void TVistaForm::SetIsShadowTitle(bool value)
-{
-    fIsShadowTitle = value;
-    DrawTitleShadow();
 }
 
 // --- layout and style ---
@@ -458,26 +415,9 @@ void TVistaForm::LoadVistaBackPictureFile(const QString &imageFile)
         SetVistaBackPicture(picture);
 }
 
-void TVistaForm::RestoreDefaultPicture()
-{
-    fBackBitmapInner = DefaultSkinPicture();
-    fSharedStyle = false;
-    UpdateAll(false);
-}
-
 void TVistaForm::RestoreBackColor()
 {
     PaintMainArea(FBackColorInner);
-}
-
-void TVistaForm::SetSharedStylePicture(const QImage &picture)
-{
-    VistaStyleMan().SetSharedStylePicture(picture);
-}
-
-void TVistaForm::SetSharedStyleColor(QColor color)
-{
-    VistaStyleMan().SetSharedStyleColor(color);
 }
 
 void TVistaForm::SetAsSharedStyle()

@@ -81,7 +81,6 @@ class TTitleLabel : public QLabel
 {
 public:
     explicit TTitleLabel(QWidget *parent) : QLabel(parent) {}
-    bool Shadowed() const { return fShadowed; }
     void SetShadowed(bool value);
 
 protected:
@@ -119,50 +118,24 @@ public:
     // The title shown in the skin's title bar (the system window title is separate).
     QString Caption() const;
     void SetCaption(const QString &caption);
-    QColor TitleColor() const;
-    void SetTitleColor(QColor color);
     // Which caption buttons show: minimise, maximise, and close (the system menu).
-    TBorderIcons BorderIcons() const { return fBorderIcons; }
     void SetBorderIcons(TBorderIcons icons);
     int TransparentPercent() const { return fTransparentPercent; }
     // 0 (opaque) to 100; other values are ignored.
     void SetTransparentPercent(int percent);
-    bool CanFormResize() const { return fCanFormResize; }
     void SetCanFormResize(bool value);
-    // The band along the edges that resizes and never starts a move.
-    int WinBorder() const { return fWinBorder; }
-    void SetWinBorder(int value) { fWinBorder = value; }
     // The side margin of the layout; the main area lies 2 pixels further in.
     int WinBorderWidth() const { return fWinBorderWidth - 2; }
-    void SetWinBorderWidth(int value) { fWinBorderWidth = value + 2; }
-    bool AllCornerRound() const { return fAllCornerRound; }
     void SetAllCornerRound(bool value);
-    QColor ButtonHotColor() const { return fButtonHotColor; }
-    void SetButtonHotColor(QColor color) { fButtonHotColor = color; }
-    QColor CloseButtonHotColor() const { return fCloseButtonHotColor; }
-    void SetCloseButtonHotColor(QColor color) { fCloseButtonHotColor = color; }
-    QColor CloseButtonColor() const { return fCloseButtonColor; }
-    void SetCloseButtonColor(QColor color);
     bool SharedStyle() const { return fSharedStyle; }
     QColor MainAreaColor() const;
     // Also becomes the window's own main-area colour, to which RestoreBackColor returns.
     void SetMainAreaColor(QColor color);
     bool UseSharedColor() const { return fUseSharedColor; }
-    void SetUseSharedColor(bool value) { fUseSharedColor = value; }
-    int TitleHeight() const { return fTitleHeight; }
-    void SetTitleHeight(int value);
-    int TitleGradientLevel() const { return fTitleGradientLevel; }
-    void SetTitleGradientLevel(int value);
-    double TitleGamma() const { return fTitleGamma; }
-    void SetTitleGamma(double value);
-    bool HasIconArea() const { return fHasIconArea; }
     void SetHasIconArea(bool value);
-    int IconAreaHeight() const { return fIconAreaHeight; }
     void SetIconAreaHeight(int value);
     int ClientTop() const { return fClientTop; }
     int ClientLeft() const { return fClientLeft; }
-    bool IsShadowTitle() const { return fIsShadowTitle; }
-    void SetIsShadowTitle(bool value);
 
     // --- operations ---
     // Lays out title, logo, caption buttons, icon area and main area.
@@ -180,10 +153,7 @@ public:
     void SetVistaBackPicture(const QImage &picture);
     // Changes nothing when the file is missing or not a picture.
     void LoadVistaBackPictureFile(const QString &imageFile);
-    void RestoreDefaultPicture();
     void RestoreBackColor();
-    void SetSharedStylePicture(const QImage &picture);
-    void SetSharedStyleColor(QColor color);
     // This window's picture and main-area colour become the shared style.
     void SetAsSharedStyle();
     void SetUseSharedStyle(bool value, bool refreshNow);
@@ -191,7 +161,6 @@ public:
     // Shows the window modally and returns how it was closed: the result set by
     // SetModalResult, or mrCancel when it was closed any other way.
     TModalResult ShowModal();
-    TModalResult ModalResult() const { return fModalResult; }
     // Closes a modal window with `result` (the close can still be refused in closeEvent).
     void SetModalResult(TModalResult result);
 

@@ -19,11 +19,9 @@ public:
     void SetSharedStyleColor(QColor color) { FSharedStyleColor = color; }
     // New windows start with the shared style.
     bool AllFormSameStyle() const { return FAllFormSameStyle; }
-    void SetAllFormSameStyle(bool value) { FAllFormSameStyle = value; }
 
     void AddForm(TVistaForm *form);
     void DelForm(TVistaForm *form);
-    const QList<TVistaForm *> &Forms() const { return FFormList; }
     // Switches every listed window except `currentForm` to the shared style; a window that fails
     // to restyle keeps its look and the others still change.
     void UpdateAllForms(TVistaForm *currentForm);

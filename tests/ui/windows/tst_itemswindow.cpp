@@ -213,7 +213,7 @@ private slots:
         TStrList saved = MakeItemList();
         saved.LoadFromFile(profile.ItemFile());
         QCOMPARE(saved.Count(), 5);
-        for (const QString &line : {"", "|||", "|5|2013-01-01 00:00:00|0|/x|"})
+        for (const char *line : {"", "|||", "|5|2013-01-01 00:00:00|0|/x|"})
             QCOMPARE(saved.Lines().count(line), 1);
         QCOMPARE(form.SavingCount(), 2);
     }
