@@ -167,6 +167,8 @@ void DataStore::ReadSettings()
     LogsKeepDays = readInteger(settings, "LogsKeepDays", 1) > 0;
     ProfileNameWidth = clampToInt(readInteger(settings, "ProfileNameWidth", -1), -1);
     ProfileDescWidth = clampToInt(readInteger(settings, "ProfileDescWidth", -1), -1);
+    CopyWorkers = int(std::clamp<qint64>(readInteger(settings, "CopyWorkers", DefaultCopyWorkers),
+                                         1, MaxCopyWorkers));
 }
 
 void DataStore::WriteSettings()
@@ -174,12 +176,14 @@ void DataStore::WriteSettings()
     // Written through the same checked save as every data file (QSettings reports nothing when
     // the disk is full and leaves an empty file), in the INI form QSettings reads.
     const QString ini = QStringLiteral("[%1]\nProfileID=%2\nLogsKeepDays=%3\n"
-                                       "ProfileNameWidth=%4\nProfileDescWidth=%5\n")
+                                       "ProfileNameWidth=%4\nProfileDescWidth=%5\n"
+                                       "CopyWorkers=%6\n")
                             .arg(kConfigGroup)
                             .arg(ProfileID)
                             .arg(LogsKeepDays ? 1 : 0)
                             .arg(ProfileNameWidth)
-                            .arg(ProfileDescWidth);
+                            .arg(ProfileDescWidth)
+                            .arg(CopyWorkers);
     TDataFileError error;
     if (!TDataFileWriter::Replace(ConfigFileName, ini.toUtf8(), error))
         throw FileError::cannotSave(ConfigFileName, error);

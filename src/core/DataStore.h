@@ -43,6 +43,10 @@ public:
     bool LogsKeepDays = true;
     int ProfileNameWidth = -1;
     int ProfileDescWidth = -1;
+    // Copies a backup run makes at the same time (small files; larger ones go one by one).
+    int CopyWorkers = DefaultCopyWorkers;
+    static constexpr int DefaultCopyWorkers = 4;
+    static constexpr int MaxCopyWorkers = 64;
 
     // Start-up: the global exclusions, the `Data` folder when missing, the profiles and settings.
     void Open();

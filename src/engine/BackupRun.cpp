@@ -1,5 +1,6 @@
 #include "BackupRun.h"
 
+#include "CopyPool.h"
 #include "FileCopy.h"
 #include "FrontEnd.h"
 #include "ItemSearch.h"
@@ -22,6 +23,7 @@
 #include <QDate>
 #include <QScopeGuard>
 #include <algorithm>
+#include <deque>
 
 namespace
 {
@@ -31,6 +33,13 @@ const QString kSearchUpdateCaption = QStringLiteral("Searching files ... ");
 // Files above 50 MiB name themselves in the status line while they are copied.
 constexpr qint64 kStatusLineSize = 52428800;
 constexpr int kStatusPathLength = 72;
+// Files copied in one chunk go to the copy pool; larger ones are copied one by one, with their
+// progress inside the file, and the pool waits for them.
+constexpr qint64 kPooledFileSize = 1024 * 1024;
+// Copies handed to the pool ahead of the one the run records next, per worker.
+constexpr size_t kQueuedPerWorker = 4;
+// The longest the run waits for a copy before it lets the windows' events run.
+constexpr int kWaitSliceMs = 10;
 
 // Room for what a save of the run's records adds to the Data folder beyond the old files and
 // the new history records: the log lines of the run, the profile list and the settings.
@@ -79,7 +88,7 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     m_result = TBackupResult();
     m_backupTarget = BackupTarget;
     m_openFolderPath.clear();
-    m_openFolder = TTargetFolder();
+    m_openFolder.reset();
     m_sourceErrorTexts.clear();
     FileList.clear();
     m_context.AntiSleep.SetEnabled(true);
@@ -250,11 +259,11 @@ void TBackupRun::storeFolderLink(const QString &Path, const TSearchRec &Rec)
     const std::optional<QByteArray> text = LinkText(source);
     if (!text)
         return failed(CopyFailureText(errno));
-    const TTargetFolder &open = openTargetFolder(folder);
-    if (!open.IsOpen())
-        return failed(TargetFolderFailure(open).FailureText);
+    const std::shared_ptr<const TTargetFolder> open = openTargetFolder(folder);
+    if (!open->IsOpen())
+        return failed(TargetFolderFailure(*open).FailureText);
     int error = 0;
-    switch (open.StoreLink(Rec.Name, *text, error)) {
+    switch (open->StoreLink(Rec.Name, *text, error)) {
     case TTargetFolder::TLinkOutcome::Unchanged:
         return;
     case TTargetFolder::TLinkOutcome::Stored:
@@ -267,12 +276,12 @@ void TBackupRun::storeFolderLink(const QString &Path, const TSearchRec &Rec)
     }
 }
 
-const TTargetFolder &TBackupRun::openTargetFolder(const QString &folder)
+std::shared_ptr<const TTargetFolder> TBackupRun::openTargetFolder(const QString &folder)
 {
-    if (folder != m_openFolderPath || !m_openFolder.IsOpen()) {
+    if (folder != m_openFolderPath || !m_openFolder || !m_openFolder->IsOpen()) {
         Q_ASSERT(folder.startsWith(m_backupTarget));
-        m_openFolder =
-            TTargetFolder::Open(m_backupTarget, QStringView(folder).sliced(m_backupTarget.size()));
+        m_openFolder = std::make_shared<TTargetFolder>(
+            TTargetFolder::Open(m_backupTarget, QStringView(folder).sliced(m_backupTarget.size())));
         m_openFolderPath = folder;
     }
     return m_openFolder;
@@ -328,52 +337,137 @@ bool TBackupRun::checkDataFreeSpace(const QString &IDKey)
     return false;
 }
 
+struct TBackupRun::TPendingCopy {
+    const TWorkItem *Item = nullptr;
+    // Empty when Failure holds the outcome.
+    std::shared_ptr<TCopyPool::TCopy> Copy;
+    TCopyResult Failure;
+};
+
 bool TBackupRun::copyFiles()
 {
     FrontEnd &front = m_context.Front;
     front.echoStatus(QStringLiteral("Copying ..."));
     front.ProgressCopyStart(QStringLiteral("Copying files ... "), m_result.Totals.NewFileSize,
                             m_result.Totals.NewFileCount);
-    for (const TWorkItem &item : FileList) {
-        const bool goOn = copyOneWorkItem(item);
+    const int workers = std::max(m_context.Store.CopyWorkers, 1);
+    TCopyPool pool(workers);
+    std::deque<TPendingCopy> pending;
+    size_t next = 0;
+    bool stopped = false;
+    // After a stop or a failure of the target nothing new starts; the copies already under way
+    // end, and those that arrived are still recorded.
+    bool ended = false;
+    while (!pending.empty() || (!ended && next < FileList.size())) {
+        while (!ended && next < FileList.size() &&
+               pending.size() < size_t(workers) * kQueuedPerWorker &&
+               FileList[next].Size <= kPooledFileSize)
+            pending.push_back(startCopy(pool, FileList[next++]));
+        const TWorkItem *item = nullptr;
+        TCopyResult copy;
+        if (pending.empty()) {
+            item = &FileList[next++];
+            copy = copyHere(*item);
+        } else {
+            item = pending.front().Item;
+            copy = finishCopy(pool, pending.front());
+            pending.pop_front();
+        }
+        if (ended && !copy.Copied)
+            continue;
+        const bool goOn = recordCopy(*item, copy);
         front.ProgressCopyUpdate(m_result.Done, m_result.Bytes, m_result.Errors);
-        if (!goOn)
-            return false;
+        if (ended)
+            continue;
+        if (!goOn) {
+            ended = true;
+            pool.Abandon();
+            continue;
+        }
         PumpEvents();
         WaitWhilePaused();
-        if (UserStopped())
-            return true;
+        if (UserStopped()) {
+            stopped = ended = true;
+            pool.Abandon();
+        }
     }
-    return false;
+    return stopped;
 }
 
-bool TBackupRun::copyOneWorkItem(const TWorkItem &item)
+TBackupRun::TPendingCopy TBackupRun::startCopy(TCopyPool &pool, const TWorkItem &item)
 {
-    const QString target = item.Target();
-    const QString targetFolder = folderOf(target);
-    m_result.Bytes += item.Size;
-    ++m_result.Done;
+    TPendingCopy pending;
+    pending.Item = &item;
+    std::shared_ptr<const TTargetFolder> folder;
+    if (prepareCopy(item, folder, pending.Failure)) {
+        const QString target = item.Target();
+        pending.Copy =
+            pool.Start(item.Source, std::move(folder), target.sliced(target.lastIndexOf(u'/') + 1));
+    }
+    return pending;
+}
+
+TCopyResult TBackupRun::finishCopy(TCopyPool &pool, const TPendingCopy &pending)
+{
+    if (!pending.Copy)
+        return pending.Failure;
+    const TCopyPool::TCopy &copy = *pending.Copy;
+    while (!copy.IsDone()) {
+        pool.WaitFor(copy, kWaitSliceMs);
+        PumpEvents();
+        if (StopFlag != RunFlagOff || IsApplicationTerminating())
+            pool.Abandon();
+    }
+    const TKernelCopyResult &result = copy.Result();
+    if (!result.Copied)
+        return {false, result.Error, CopyFailureText(result.Error)};
+    if (pending.Item->Size > 0)
+        m_context.Front.ProgressFileUpdate(pending.Item->Size, pending.Item->Size);
+    return {true, 0, QString()};
+}
+
+TCopyResult TBackupRun::copyHere(const TWorkItem &item)
+{
     if (item.Size > kStatusLineSize)
         m_context.Front.echoStatus(QStringLiteral("Copying ") +
                                    ShortenPath(item.Source, kStatusPathLength) +
                                    QStringLiteral(" : ") + SizeText(item.Size));
+    std::shared_ptr<const TTargetFolder> folder;
     TCopyResult copy;
-    if (!item.TakenBy.isEmpty()) {
-        copy.FailureText = TargetTakenText(item.TakenBy);
-    } else {
-        const TTargetFolder &folder = openTargetFolder(targetFolder);
-        copy = folder.IsOpen() ? CopyOneFile(item.Source, folder,
-                                             target.sliced(targetFolder.size()), m_context.Front)
-                               : TargetFolderFailure(folder);
+    if (prepareCopy(item, folder, copy)) {
+        const QString target = item.Target();
+        copy = CopyOneFile(item.Source, *folder, target.sliced(target.lastIndexOf(u'/') + 1),
+                           m_context.Front);
     }
+    return copy;
+}
+
+bool TBackupRun::prepareCopy(const TWorkItem &item, std::shared_ptr<const TTargetFolder> &folder,
+                             TCopyResult &failure)
+{
+    if (!item.TakenBy.isEmpty()) {
+        failure.FailureText = TargetTakenText(item.TakenBy);
+        return false;
+    }
+    folder = openTargetFolder(folderOf(item.Target()));
+    if (folder->IsOpen())
+        return true;
+    failure = TargetFolderFailure(*folder);
+    return false;
+}
+
+bool TBackupRun::recordCopy(const TWorkItem &item, const TCopyResult &copy)
+{
+    m_result.Bytes += item.Size;
+    ++m_result.Done;
     if (copy.Copied) {
-        if (!m_context.History.AddHistory(item.Source, targetFolder, item.SizeText(),
+        if (!m_context.History.AddHistory(item.Source, folderOf(item.Target()), item.SizeText(),
                                           item.DateText()))
             LogNotRecorded(m_context.Log, item.Source);
         return true;
     }
     ++m_result.Errors;
-    logFailure(item.Source, target, copy.FailureText);
+    logFailure(item.Source, item.Target(), copy.FailureText);
     // A full or broken target fails every later copy too: one message instead of one per file.
     if (!ErrorEndsBatch(copy.Error))
         return true;

@@ -11,10 +11,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class LogBuffer;
+class TCopyPool;
+struct TCopyResult;
 class TFileSearchers;
 struct TSearchError;
 struct TSearchRec;
@@ -78,18 +81,32 @@ private:
     void storeFolderLink(const QString &Path, const TSearchRec &Rec);
     // The target folder `folder` (below the backup target), opened and made as needed; the last
     // one stays open, since files come folder by folder.
-    const TTargetFolder &openTargetFolder(const QString &folder);
+    std::shared_ptr<const TTargetFolder> openTargetFolder(const QString &folder);
     void logFailure(const QString &source, const QString &target, const QString &text);
     // False, after telling the user, when the new files do not fit.
     bool checkFreeSpace(const QString &BackupTarget);
     // False, after telling the user, when the disk of the Data folder has no room for the
     // run's history and log.
     bool checkDataFreeSpace(const QString &IDKey);
+    // Copies the work list: small files on the copy pool, several at a time, larger ones one
+    // by one here with progress inside the file. Every file is recorded in work-list order.
     // True when the loop was ended by a stop.
     bool copyFiles();
-    // A failed save is noted in the result; the run goes on to save its history and log.
-    // False when the file's failure ends the whole copy phase.
-    bool copyOneWorkItem(const TWorkItem &item);
+    // A file's copy handed to the pool, or its failure when no copy is to be made.
+    struct TPendingCopy;
+    TPendingCopy startCopy(TCopyPool &pool, const TWorkItem &item);
+    // Waits for the pool's copy, keeping the windows alive; a stop abandons the copies.
+    TCopyResult finishCopy(TCopyPool &pool, const TPendingCopy &pending);
+    // Copies the file here, reporting each chunk.
+    TCopyResult copyHere(const TWorkItem &item);
+    // The open target folder of `item`; false, with the failure in `failure`, when no copy is to
+    // be made (its target path is taken, or its folder cannot be opened).
+    bool prepareCopy(const TWorkItem &item, std::shared_ptr<const TTargetFolder> &folder,
+                     TCopyResult &failure);
+    // Counts the file and records its copy in the history, or logs its failure. A failed save is
+    // noted in the result; the run goes on to save its history and log. False when the file's
+    // failure ends the whole copy phase.
+    bool recordCopy(const TWorkItem &item, const TCopyResult &copy);
     // Logs what the search could not read and counts it.
     void reportSourceErrors(const std::vector<TSearchError> &errors);
     // The lines a summary adds for the sources that could not be read; empty when none.
@@ -109,7 +126,7 @@ private:
     TBackupResult m_result;
     QString m_backupTarget;
     QString m_openFolderPath;
-    TTargetFolder m_openFolder;
+    std::shared_ptr<const TTargetFolder> m_openFolder;
     // The first few source errors, for the message that names them.
     QStringList m_sourceErrorTexts;
 };

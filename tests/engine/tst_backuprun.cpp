@@ -92,13 +92,6 @@ int backedUpDocsProfile(EngineFixture &f)
     return f.Backup(row).Result.Outcome == TRunOutcome::Done ? row : -1;
 }
 
-QStringList historyRecords(const EngineFixture &f, int row)
-{
-    TStrList list;
-    list.LoadFromFile(f.Store.HistFileName(f.ProfileToken(row, "IDKey")));
-    return list.Lines();
-}
-
 } // namespace
 
 class TestBackupRun : public QObject
@@ -182,7 +175,7 @@ void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
     QVERIFY(QFileInfo::exists(f.Store.LogsFileName));
 
     const QString record = "%1|" + today() + "|%2|5|2013-09-20 10:11:12|";
-    QCOMPARE(historyRecords(f, row),
+    QCOMPARE(f.HistoryRecords(row),
              QStringList({record.arg(f.Source + "docs/a.txt", f.Target + "docs/"),
                           record.arg(f.Source + "docs/sub/b.txt", f.Target + "docs/sub/")}));
 
@@ -484,7 +477,7 @@ void TestBackupRun::commandsDuringARunOnlyRaiseTheProgressWindow()
     QCOMPARE(secondBackup, BackupEngine::TBackupStatus::Busy);
     QCOMPARE(f.Front.ProgressToFrontCalls, 3);
     // The run's history was neither reloaded nor closed under it.
-    QCOMPARE(historyRecords(f, row).size(), 1);
+    QCOMPARE(f.HistoryRecords(row).size(), 1);
 }
 
 void TestBackupRun::emptyProfileAsksToAddItems_data()
@@ -648,7 +641,7 @@ void TestBackupRun::nothingIsWrittenOutsideTheTarget()
     QCOMPARE(entriesBelow(outside), QStringList());
     QCOMPARE(f.LogMessages().filter("Error: ").value(0).section("   (Error = ", 1),
              error.replace("{target}", f.Target) + ')');
-    QCOMPARE(historyRecords(f, row), QStringList());
+    QCOMPARE(f.HistoryRecords(row), QStringList());
 }
 
 void TestBackupRun::theTargetAndTheDataFolderAreNeverSearched_data()
@@ -722,7 +715,7 @@ void TestBackupRun::twoSourcesNeverShareOneTargetPath()
         QCOMPARE(f.LogMessages().filter("Error: "), QStringList{failure});
         QCOMPARE(readBytes(f.Target + "docs/x.txt"), "one");
         QCOMPARE(readBytes(f.Target + "docs/y.txt"), "y");
-        const QStringList recorded = historyRecords(f, row);
+        const QStringList recorded = f.HistoryRecords(row);
         QCOMPARE(recorded.size(), 2);
         QVERIFY(recorded.filter("/two/docs/x.txt").isEmpty());
     }
@@ -748,7 +741,7 @@ void TestBackupRun::aTargetThatIgnoresCaseTakesOneOfTwoNames()
     const QStringList errors = f.LogMessages().filter("Error: ");
     QCOMPARE(errors.size(), 2);
     // Whichever name the listing gave first took the path; the other is the failure.
-    const QStringList recorded = historyRecords(f, row);
+    const QStringList recorded = f.HistoryRecords(row);
     QCOMPARE(recorded.size(), 1);
     const QString taker = recorded.first().section('|', 0, 0);
     const QString other =
@@ -815,8 +808,8 @@ void TestBackupRun::linksToFoldersAreKeptAsLinks()
     QCOMPARE(f.LogMessages().filter("Error: ").size(), failed ? 1 : 0);
     QCOMPARE(f.Front.LogsWindowShown, failed ? 1 : 0);
     // Links are no files: the history holds the files only.
-    QCOMPARE(historyRecords(f, row).filter("/tree/lnk").size(), 0);
-    QCOMPARE(historyRecords(f, row).size(), 3);
+    QCOMPARE(f.HistoryRecords(row).filter("/tree/lnk").size(), 0);
+    QCOMPARE(f.HistoryRecords(row).size(), 3);
 }
 
 void TestBackupRun::sourcesThatCannotBeReadAreNamedAndCounted_data()
@@ -950,7 +943,7 @@ void TestBackupRun::skipKeepsTheRecordOfTheCopyItKeeps()
     f.Root.write("target/docs/b.txt", "older copy", kFileTime);
     const int row = f.AddProfile({f.Source + "docs"}, fcSkip);
     QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::Done);
-    const QStringList recorded = historyRecords(f, row);
+    const QStringList recorded = f.HistoryRecords(row);
     QCOMPARE(recorded.size(), 2);
     QVERIFY(recorded[0].endsWith("|3|2013-09-20 10:11:12|"));
     QVERIFY(recorded[1].endsWith("|10|2013-09-20 10:11:12|"));
@@ -959,7 +952,7 @@ void TestBackupRun::skipKeepsTheRecordOfTheCopyItKeeps()
     QCOMPARE(f.Backup(row).Result.Outcome, TRunOutcome::NoNewFiles);
 
     QCOMPARE(readBytes(f.Target + "docs/a.txt"), "old");
-    QCOMPARE(historyRecords(f, row), recorded);
+    QCOMPARE(f.HistoryRecords(row), recorded);
 }
 
 QTEST_GUILESS_MAIN(TestBackupRun)

@@ -37,6 +37,13 @@ BackupEngine::TBackupReport EngineFixture::Backup(int row, bool checkInHist)
     return Engine.Backup(row, BackupTarget, checkInHist);
 }
 
+QStringList EngineFixture::HistoryRecords(int row) const
+{
+    TStrList list;
+    list.LoadFromFile(Store.HistFileName(ProfileToken(row, "IDKey")));
+    return list.Lines();
+}
+
 QString EngineFixture::ProfileToken(int row, const QString &name) const
 {
     return Store.ProfileList.GetTokenStr(row, name);

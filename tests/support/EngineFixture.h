@@ -49,6 +49,8 @@ public:
     BackupEngine::TBackupReport Backup(int row, bool checkInHist = true);
 
     QString ProfileToken(int row, const QString &name) const;
+    // The records of the profile's history file.
+    QStringList HistoryRecords(int row) const;
     // The log's lines without their time stamps.
     QStringList LogMessages() const;
 };
