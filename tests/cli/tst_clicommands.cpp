@@ -27,6 +27,21 @@ struct TRun {
 };
 
 // A data folder, a source tree and a target folder, and the tool run on them.
+// Whether the process `pid` holds a file open in `folder`: a copy into it is under way (its
+// temporary file may have no name to look for).
+bool writesInto(qint64 pid, const QString &folder)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System)) {
+        char target[4096];
+        const ssize_t length =
+            ::readlink(QFile::encodeName(fds + fd).constData(), target, sizeof target);
+        if (length > 0 && QString::fromUtf8(target, length).startsWith(folder))
+            return true;
+    }
+    return false;
+}
+
 class CliFixture
 {
 public:
@@ -262,7 +277,7 @@ void TestCliCommands::interruptStopsTheBackupAndKeepsItsRecords()
     const QString partFile = f.Target + "b/.large.bin.fernhold-part";
     QProcess process;
     process.start(FERNHOLD_CLI_PATH, {"--data", f.Data, "backup", "Docs", f.Target});
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(partFile), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(writesInto(process.processId(), f.Target + "b/"), 60000);
     ::kill(pid_t(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(60000));
 

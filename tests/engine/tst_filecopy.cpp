@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -40,6 +41,7 @@ private slots:
     void nameTooLongForATemporaryNameStillCopies();
     void readOnlyTargetIsNotReplaced();
     void stopLeavesThePreviousCopyAndNoTemporaryFile();
+    void newFileHasNoNameUntilItIsComplete();
     void failuresCarryTheSystemText_data();
     void failuresCarryTheSystemText();
 };
@@ -87,8 +89,8 @@ void TestFileCopy::staleTemporaryFileIsReplacedWithoutFollowingIt()
     TestFolder folder;
     const QString source = folder.write("a.txt", "new");
     const QString outside = folder.write("outside.txt", "untouched");
-    folder.makeFolder("target");
-    const QString target = folder.file("target/a.txt");
+    // A previous copy: its replacement goes through the named temporary file.
+    const QString target = folder.write("target/a.txt", "previous");
     QCOMPARE(
         ::symlink(QFile::encodeName(outside).constData(),
                   QFile::encodeName(folder.file("target/" + PartFileNameOf("a.txt"))).constData()),
@@ -148,6 +150,37 @@ void TestFileCopy::stopLeavesThePreviousCopyAndNoTemporaryFile()
     QCOMPARE(result.FailureText, "User Break. ");
     QCOMPARE(readBytes(target), "previous");
     QCOMPARE(folderEntries(folder.file("target")), QStringList({"a.bin"}));
+}
+
+void TestFileCopy::newFileHasNoNameUntilItIsComplete()
+{
+    TestFolder folder;
+    const QString source = folder.write("a.bin", QByteArray(3 * kMiB, 'n'));
+    folder.makeFolder("target");
+    const int probe =
+        ::open(QFile::encodeName(folder.file("target")).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0)
+        QSKIP("The file system of the temporary folder makes no unnamed files");
+    ::close(probe);
+    RecordingFrontEnd front;
+    QStringList duringCopy;
+    front.OnFileUpdate = [&](qint64, qint64 done) {
+        duringCopy << folderEntries(folder.file("target"));
+        if (done >= 2 * kMiB)
+            StopFlag = RunFlagOn;
+    };
+
+    QVERIFY(!copyTo(source, folder.file("target/a.bin"), front).Copied);
+    StopFlag = RunFlagOff;
+    QCOMPARE(duringCopy, QStringList());
+    QCOMPARE(folderEntries(folder.file("target")), QStringList());
+
+    front.OnFileUpdate = [&](qint64, qint64) {
+        duringCopy << folderEntries(folder.file("target"));
+    };
+    QVERIFY(copyTo(source, folder.file("target/a.bin"), front).Copied);
+    QCOMPARE(duringCopy, QStringList());
+    QCOMPARE(readBytes(folder.file("target/a.bin")), readBytes(source));
 }
 
 void TestFileCopy::failuresCarryTheSystemText_data()

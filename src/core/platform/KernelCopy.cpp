@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -17,49 +18,100 @@ namespace
 // Larger chunks gain nothing measurable in throughput and make Pause and Stop answer later.
 constexpr size_t kChunkSize = 1024 * 1024;
 
-// The temporary file, created afresh in the target's folder. A stale one that a killed run left
-// behind is replaced; O_NOFOLLOW keeps a link planted under that name from redirecting the write.
+// Unnamed files get their name through /proc, which an unprivileged process needs for linkat.
+bool canNameUnnamedFiles()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// The file the content goes into. Where the target is missing and the file system makes them,
+// it is an unnamed file (O_TMPFILE) that gets the target's name once complete: a stop, a failure
+// or a killed run leaves nothing behind. Otherwise it is a hidden file created afresh in the
+// target's folder, renamed over the target once complete; a stale one that a killed run left
+// behind is replaced, and O_NOFOLLOW keeps a link planted under its name from redirecting the
+// write.
 class TPartFile
 {
 public:
-    TPartFile(const TTargetFolder &folder, const QString &target) : m_folder(folder.Fd())
+    TPartFile(const TTargetFolder &folder, const QString &target, bool targetMissing)
+        : m_folder(folder), m_target(target)
     {
-        m_name = folder.MakeTemporary(
-            target,
-            [this](const char *name) {
-                m_fd = ::openat(m_folder, name,
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-                return m_fd < 0 ? errno : 0;
-            },
-            m_error);
+        if (targetMissing && canNameUnnamedFiles()) {
+            m_fd = ::openat(m_folder.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (m_fd >= 0)
+                return;
+        }
+        m_name = makeNamed([this](const char *name) {
+            m_fd = ::openat(m_folder.Fd(), name,
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            return m_fd < 0 ? errno : 0;
+        });
     }
     ~TPartFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         if (!m_keep && !m_name.isEmpty())
-            ::unlinkat(m_folder, m_name.constData(), 0);
+            ::unlinkat(m_folder.Fd(), m_name.constData(), 0);
     }
     int fd() const { return m_fd; }
     int error() const { return m_error; }
-    // Closes the file; false (with errno) when the last write shows its error only now.
-    bool close()
+    // Puts the complete file under the target's name and closes it; false with errno.
+    bool complete(const QByteArray &target)
     {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-    // Renames the file over `target`; false with errno.
-    bool renameTo(const QByteArray &target)
-    {
-        if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
+        if (m_name.isEmpty()) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+            if (::linkat(AT_FDCWD, self.constData(), m_folder.Fd(), target.constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                return closeNamed(target);
+            if (errno != EEXIST)
+                return false;
+            // The target appeared since it was looked at: it is replaced in one rename.
+            m_name = makeNamed([&self, this](const char *name) {
+                return ::linkat(AT_FDCWD, self.constData(), m_folder.Fd(), name,
+                                AT_SYMLINK_FOLLOW) == 0
+                           ? 0
+                           : errno;
+            });
+            if (m_name.isEmpty()) {
+                errno = m_error;
+                return false;
+            }
+        }
+        if (!closeFile() ||
+            ::renameat(m_folder.Fd(), m_name.constData(), m_folder.Fd(), target.constData()) != 0)
             return false;
         m_keep = true;
         return true;
     }
 
 private:
-    int m_folder;
+    QByteArray makeNamed(const std::function<int(const char *)> &make)
+    {
+        return m_folder.MakeTemporary(m_target, make, m_error);
+    }
+    // False (with errno) when the last write shows its error only now.
+    bool closeFile()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+    // The unnamed file has its name: a close that fails takes it away again.
+    bool closeNamed(const QByteArray &target)
+    {
+        if (closeFile())
+            return true;
+        const int error = errno;
+        ::unlinkat(m_folder.Fd(), target.constData(), 0);
+        errno = error;
+        return false;
+    }
+
+    const TTargetFolder &m_folder;
+    const QString &m_target;
+    // Empty while the file is unnamed.
     QByteArray m_name;
     int m_fd = -1;
     int m_error = 0;
@@ -170,23 +222,24 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
     // under the target's name is not followed: the rename replaces the link itself.
     const QByteArray targetName = TextToFileName(target);
     struct stat targetInfo;
+    bool targetMissing = false;
     if (::fstatat(folder.Fd(), targetName.constData(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(targetInfo.st_mode))
             return failed(EISDIR);
         if (S_ISREG(targetInfo.st_mode) && (targetInfo.st_mode & S_IWUSR) == 0)
             return failed(EACCES);
+    } else {
+        targetMissing = errno == ENOENT;
     }
 
-    TPartFile part(folder, target);
+    TPartFile part(folder, target, targetMissing);
     if (part.fd() < 0)
         return failed(part.error());
     if (const int error =
             copyContent(in.get(), part.fd(), sourceInfo.st_size, cancelFlag, progress))
         return failed(error);
     keepTimeAndMode(part.fd(), sourceInfo);
-    if (!part.close())
-        return failed(errno);
-    if (!part.renameTo(targetName))
+    if (!part.complete(targetName))
         return failed(errno);
     return {true, 0};
 }

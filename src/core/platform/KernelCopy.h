@@ -3,12 +3,14 @@
 // Copies one file's content into place the way a backup needs it: never a half-written file
 // under the target's name, the previous copy intact when anything goes wrong.
 //
-// The content goes into a hidden temporary file in the target's folder ("." + name +
-// ".fernhold-part", or a short random hidden name when that is too long for the file system),
-// by cloning the blocks where the file system can share them and otherwise by the kernel's own
-// copy in chunks of 1 MiB (plain reads and writes where that is refused). The last-write time
-// and the permission bits follow (a file system that refuses them does not fail the copy), and
-// only then is the temporary file renamed over the target. A stop or a failure removes the
+// The content goes into a temporary file: where the target is missing and the file system makes
+// them, an unnamed file that only gets the target's name once complete; otherwise a hidden file in
+// the target's folder ("." + name + ".fernhold-part", or a short random hidden name when that is
+// too long for the file system). The content is copied by cloning the blocks where the file
+// system can share them and otherwise by the kernel's own copy in chunks of 1 MiB (plain reads
+// and writes where that is refused). The last-write time and the permission bits follow (a file
+// system that refuses them does not fail the copy), and only then does the file take the
+// target's name (replacing a previous copy in one rename). A stop or a failure leaves no
 // temporary file.
 
 #include "TargetFolder.h"
