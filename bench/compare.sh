@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Times fernhold-cli against rsync -rt and cp -r --preserve=timestamps on the same generated data
-# in one run, and fernhold-cli count against find, and prints the median of each case, its peak
-# memory and its ratio to the reference tool of the case.
+# Times fernhold-cli against rsync -rt, cp -r --preserve=timestamps and a tar | tar pipe on the
+# same generated data in one run, and fernhold-cli count against find, and prints the median of
+# each case, its peak memory (also per file of the corpus) and its ratio to the reference tool of
+# the case.
 #
-#   bench/compare.sh [--runs N] [--tiny] [--work DIR] [--keep]
+#   bench/compare.sh [--runs N] [--tiny] [--million] [--work DIR] [--keep]
 #
 #   --runs N    timed runs per case (default 5)
 #   --tiny      also the corpus of 500,000 tiny files in 5,000 folders (long)
+#   --million   also the corpus of 1,000,000 tiny files in 10,000 folders (long): the time and
+#               memory per file at scale
 #   --work DIR  where corpora and targets go (default /tmp/fernhold-compare); emptied first
 #   --keep      leave the corpora and targets behind
 #
@@ -19,15 +22,17 @@ cd "$(dirname "$0")/.."
 
 runs=5
 tiny=0
+million=0
 work=/tmp/fernhold-compare
 keep=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --tiny) tiny=1; shift ;;
+    --million) million=1; shift ;;
     --work) work=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) sed -n '2,13p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -63,9 +68,10 @@ bench_corpus() {
   local name=$1 cases=$2
   local source=$work/corpus/$name data=$work/data-$name
   local fernhold=$work/target-fernhold-$name rsync_target=$work/target-rsync-$name
-  local cp_target=$work/target-cp-$name
+  local cp_target=$work/target-cp-$name tar_target=$work/target-tar-$name
   echo "Generating the $name corpus ..." >&2
   python3 "$corpus_tool" "$name" "$source"
+  find "$source" -type f | wc -l > "$work/files-$name"
   "$cli" --data "$data" create Bench > /dev/null
   "$cli" --data "$data" add Bench "$source" > /dev/null
   local backup=("$cli" --data "$data" --quiet backup Bench "$fernhold")
@@ -79,6 +85,10 @@ bench_corpus() {
     measure "$name: full backup" cp cp -r --preserve=timestamps "$source" "$cp_target/"
     fresh_target "$rsync_target"
     measure "$name: full backup" rsync rsync -rt "$source" "$rsync_target/"
+    fresh_target "$tar_target"
+    measure "$name: full backup" "tar | tar" bash -c \
+      'tar -cf - -C "$1" "$2" | tar -xf - -C "$3"' tar "$(dirname "$source")" "$(basename "$source")" \
+      "$tar_target"
   done
   [ "$cases" = full ] && return
 
@@ -102,12 +112,13 @@ bench_corpus() {
     measure "$name: count" fernhold-cli "$cli" --data "$data" --quiet count Bench
     measure "$name: count" find find "$source" -printf '%s %T@\n'
   done
-  rm -rf "$source" "$fernhold" "$rsync_target" "$cp_target"
+  rm -rf "$source" "$fernhold" "$rsync_target" "$cp_target" "$tar_target"
 }
 
 bench_corpus small all
 bench_corpus large full
 [ "$tiny" = 1 ] && bench_corpus tiny all
+[ "$million" = 1 ] && bench_corpus million all
 
 # The reference tool of each kind of case: ratios are times divided by its time (for the full
 # backups, the reference's time divided by the tool's is the throughput ratio). Runs with
@@ -135,7 +146,8 @@ median_time() {
 }
 
 echo
-printf '%-24s %-28s %9s %8s %9s %9s\n' "case" "tool" "median s" "peak MB" "ratio" "vs find"
+printf '%-24s %-28s %9s %8s %9s %9s %9s %7s\n' "case" "tool" "median s" "peak MB" "ratio" "vs find" \
+  "us/file" "B/file"
 ls "$work/results" | sed 's/@.*//' | sort -u | while IFS= read -r case; do
   ref_time=$(median_time "$case" "$(reference "$case")")
   second=$(second_reference "$case")
@@ -145,7 +157,10 @@ ls "$work/results" | sed 's/@.*//' | sort -u | while IFS= read -r case; do
     memory=$(cut -d' ' -f2 < "$file" | median)
     versus=""
     [ -n "$second" ] && versus=$(awk "BEGIN { printf \"%.2f\", $time / $(median_time "$case" "$second") }")
-    printf '%-24s %-28s %9.3f %8.1f %9.2f %9s\n' "$case" "$tool" "$time" \
-      "$(awk "BEGIN { print $memory / 1024 }")" "$(awk "BEGIN { print $time / $ref_time }")" "$versus"
+    files=$(cat "$work/files-${case%%:*}")
+    printf '%-24s %-28s %9.3f %8.1f %9.2f %9s %9.2f %7.0f\n' "$case" "$tool" "$time" \
+      "$(awk "BEGIN { print $memory / 1024 }")" "$(awk "BEGIN { print $time / $ref_time }")" \
+      "$versus" "$(awk "BEGIN { print $time * 1e6 / $files }")" \
+      "$(awk "BEGIN { print $memory * 1024 / $files }")"
   done
 done

@@ -4,6 +4,7 @@
   make_corpus.py small DEST   50,000 files of 0 to 64 KiB in 500 folders, plus twenty 8 MiB files
   make_corpus.py large DEST   eight 256 MiB files
   make_corpus.py tiny DEST    500,000 files of 0 to 1 KiB in 5,000 folders
+  make_corpus.py million DEST 1,000,000 files of 0 to 1 KiB in 10,000 folders
   make_corpus.py change DEST PERCENT ROUND
                               rewrites PERCENT % of the files below DEST (a different choice in
                               every ROUND), each one byte longer and with a newer time
@@ -59,6 +60,10 @@ def tiny(dest):
     spread(dest, random.Random(SEED + 2), 5000, 500000, 1024)
 
 
+def million(dest):
+    spread(dest, random.Random(SEED + 3), 10000, 1000000, 1024)
+
+
 def change(dest, percent, round_):
     files = sorted(os.path.join(root, name)
                    for root, _, names in os.walk(dest) for name in names)
@@ -73,7 +78,7 @@ def change(dest, percent, round_):
 
 
 def main(argv):
-    kinds = {"small": small, "large": large, "tiny": tiny}
+    kinds = {"small": small, "large": large, "tiny": tiny, "million": million}
     if len(argv) == 3 and argv[1] in kinds:
         kinds[argv[1]](argv[2])
     elif len(argv) == 5 and argv[1] == "change":
