@@ -153,18 +153,33 @@ int copyByReadWrite(int in, int out, qint64 size, qint64 &copied,
     }
 }
 
+// The last file system that refused to clone at all: asking again for every file would cost a
+// system call each. A refusal that depends on the pair of files (EXDEV, EINVAL) is not kept.
+std::atomic<dev_t> noCloneDevice{0};
+
+bool cloned(int in, int out, dev_t device)
+{
+    if (device != 0 && noCloneDevice.load(std::memory_order_relaxed) == device)
+        return false;
+    if (::ioctl(out, FICLONE, in) == 0)
+        return true;
+    if (errno == EOPNOTSUPP || errno == ENOTTY)
+        noCloneDevice.store(device, std::memory_order_relaxed);
+    return false;
+}
+
 bool refusedByKernelCopy(int error)
 {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-int copyContent(int in, int out, qint64 size, const std::atomic<int> &cancelFlag,
+int copyContent(int in, int out, dev_t device, qint64 size, const std::atomic<int> &cancelFlag,
                 const TKernelCopyProgress &progress)
 {
     qint64 copied = 0;
     if (cancelled(cancelFlag))
         return ECANCELED;
-    if (size > 0 && ::ioctl(out, FICLONE, in) == 0) {
+    if (size > 0 && cloned(in, out, device)) {
         progress(size, size);
         return 0;
     }
@@ -235,8 +250,8 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
     TPartFile part(folder, target, targetMissing);
     if (part.fd() < 0)
         return failed(part.error());
-    if (const int error =
-            copyContent(in.get(), part.fd(), sourceInfo.st_size, cancelFlag, progress))
+    if (const int error = copyContent(in.get(), part.fd(), folder.Device(), sourceInfo.st_size,
+                                      cancelFlag, progress))
         return failed(error);
     keepTimeAndMode(part.fd(), sourceInfo);
     if (!part.complete(targetName))

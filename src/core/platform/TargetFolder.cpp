@@ -51,7 +51,7 @@ TTargetFolder::TTargetFolder(TOutcome outcome, int error, const QString &failedA
 
 TTargetFolder::TTargetFolder(TTargetFolder &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_outcome(other.m_outcome), m_error(other.m_error),
-      m_failedAt(std::move(other.m_failedAt))
+      m_failedAt(std::move(other.m_failedAt)), m_device(other.m_device)
 {
 }
 
@@ -64,6 +64,7 @@ TTargetFolder &TTargetFolder::operator=(TTargetFolder &&other) noexcept
         m_outcome = other.m_outcome;
         m_error = other.m_error;
         m_failedAt = std::move(other.m_failedAt);
+        m_device = other.m_device;
     }
     return *this;
 }
@@ -113,6 +114,9 @@ TTargetFolder TTargetFolder::Open(const QString &root, QStringView relative)
     }
     TTargetFolder folder(TOutcome::Opened, 0, QString());
     folder.m_fd = fd;
+    struct stat info;
+    if (::fstat(fd, &info) == 0)
+        folder.m_device = info.st_dev;
     return folder;
 }
 

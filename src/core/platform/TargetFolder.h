@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <cerrno>
 #include <functional>
+#include <sys/types.h>
 
 class TTargetFolder
 {
@@ -38,6 +39,8 @@ public:
     TOutcome Outcome() const { return m_outcome; }
     bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
+    // The file system's device number; 0 when not open.
+    dev_t Device() const { return m_device; }
     // errno of the failure (ELOOP for a link in the way, EINVAL for a path leaving the target,
     // "Permission denied" for a folder that cannot be made); 0 when open.
     int Error() const { return m_error; }
@@ -73,6 +76,7 @@ private:
     TOutcome m_outcome = TOutcome::Failed;
     int m_error = EBADF;
     QString m_failedAt;
+    dev_t m_device = 0;
 };
 
 // The name of the temporary file that a copy to `name` writes first: "." + name +
