@@ -5,11 +5,25 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <initializer_list>
 #include <unordered_set>
 #include <vector>
 
 namespace
 {
+
+// Whether `line` is exactly the record that JoinTokens makes of `tokens`.
+bool isRecordOf(QStringView line, std::initializer_list<QStringView> tokens)
+{
+    qsizetype pos = 0;
+    for (const QStringView token : tokens) {
+        if (line.size() - pos <= token.size() || line.sliced(pos, token.size()) != token ||
+            line[pos + token.size()] != RecordSeparator)
+            return false;
+        pos += token.size() + 1;
+    }
+    return pos == line.size();
+}
 
 // The key of a record (its trimmed File token) or of a looked-up path (trimmed).
 QStringView recordKey(QStringView line)
@@ -151,10 +165,15 @@ bool HistoryStore::record(const QString &file, const QString &targetDir, const Q
                               : todayText();
     };
     if (const int index = findRow(file); index >= 0) {
-        QString line = tokensWith(backupDateOf(m_list[index]));
-        // A file found as it was recorded leaves the record, and so the file, as they are.
-        if (line != m_list[index]) {
-            m_list.SetLine(index, std::move(line));
+        // A file found as it was recorded leaves the record, and so the file, as they are: the
+        // common case of a run in which little changed, so it is checked without building the
+        // record anew.
+        const QString &current = m_list[index];
+        const QString today = keepBackupDate ? QString() : todayText();
+        const QStringView backupDate =
+            keepBackupDate ? TrimBlanks(TokenView(current, 2, RecordSeparator)) : today;
+        if (!isRecordOf(current, {file, backupDate, targetDir, fileSize, fileDate})) {
+            m_list.SetLine(index, tokensWith(backupDate.toString()));
             m_matchesFile = false;
         }
         return true;
