@@ -402,7 +402,8 @@ TBackupRun::TPendingCopy TBackupRun::startCopy(TCopyPool &pool, const TWorkItem 
     if (prepareCopy(item, folder, pending.Failure)) {
         const QString target = item.Target();
         pending.Copy =
-            pool.Start(item.Source, std::move(folder), target.sliced(target.lastIndexOf(u'/') + 1));
+            pool.Start(item.Source, std::move(folder), target.sliced(target.lastIndexOf(u'/') + 1),
+                       item.TargetSeenMissing);
     }
     return pending;
 }
@@ -437,7 +438,7 @@ TCopyResult TBackupRun::copyHere(const TWorkItem &item)
     if (prepareCopy(item, folder, copy)) {
         const QString target = item.Target();
         copy = CopyOneFile(item.Source, *folder, target.sliced(target.lastIndexOf(u'/') + 1),
-                           m_context.Front);
+                           m_context.Front, item.TargetSeenMissing);
     }
     return copy;
 }

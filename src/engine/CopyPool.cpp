@@ -32,12 +32,13 @@ TCopyPool::~TCopyPool()
 
 std::shared_ptr<TCopyPool::TCopy> TCopyPool::Start(const QString &source,
                                                    std::shared_ptr<const TTargetFolder> folder,
-                                                   const QString &name)
+                                                   const QString &name, bool targetSeenMissing)
 {
     auto copy = std::make_shared<TCopy>();
     copy->Source = source;
     copy->Folder = std::move(folder);
     copy->Name = name;
+    copy->TargetSeenMissing = targetSeenMissing;
     {
         const std::lock_guard lock(m_mutex);
         m_queue.push_back(copy);
@@ -83,8 +84,9 @@ void TCopyPool::work()
         if (!holdWhilePaused()) {
             copy->m_result = {false, ECANCELED};
         } else {
-            copy->m_result = CopyFileReplacing(copy->Source, *copy->Folder, copy->Name, m_abandoned,
-                                               [this](qint64, qint64) { (void)holdWhilePaused(); });
+            copy->m_result = CopyFileReplacing(
+                copy->Source, *copy->Folder, copy->Name, m_abandoned,
+                [this](qint64, qint64) { (void)holdWhilePaused(); }, copy->TargetSeenMissing);
         }
         {
             // Under the lock, so that a waiter cannot miss the notification.

@@ -30,6 +30,8 @@ public:
         QString Source;
         std::shared_ptr<const TTargetFolder> Folder;
         QString Name;
+        // The run's decision found no target.
+        bool TargetSeenMissing = false;
 
         bool IsDone() const { return m_done.load(std::memory_order_acquire); }
         // Valid once IsDone.
@@ -50,7 +52,7 @@ public:
 
     // Queues the copy of `source` to `name` in `folder`.
     std::shared_ptr<TCopy> Start(const QString &source, std::shared_ptr<const TTargetFolder> folder,
-                                 const QString &name);
+                                 const QString &name, bool targetSeenMissing = false);
     // Returns when `copy` is done or after `timeoutMs`, whichever comes first.
     void WaitFor(const TCopy &copy, int timeoutMs);
     // Every copy not yet done ends as soon as it can: those under way with ECANCELED, those not

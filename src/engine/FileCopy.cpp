@@ -17,15 +17,17 @@ QString CopyFailureText(int error)
 }
 
 TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
-                        FrontEnd &frontEnd)
+                        FrontEnd &frontEnd, bool TargetSeenMissing)
 {
     PumpEvents();
     const TKernelCopyResult result = CopyFileReplacing(
-        Source, Folder, Target, StopFlag, [&frontEnd](qint64 fileSize, qint64 copied) {
+        Source, Folder, Target, StopFlag,
+        [&frontEnd](qint64 fileSize, qint64 copied) {
             frontEnd.ProgressFileUpdate(fileSize, copied);
             PumpEvents();
             WaitWhilePaused();
-        });
+        },
+        TargetSeenMissing);
     if (result.Copied)
         return {true, 0, QString()};
     return {false, result.Error, CopyFailureText(result.Error)};

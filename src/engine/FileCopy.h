@@ -20,9 +20,9 @@ struct TCopyResult {
 };
 
 // Copies `Source` to the file named `Target` in the open target folder. An existing target is
-// replaced only when the copy succeeds.
+// replaced only when the copy succeeds. `TargetSeenMissing`: the decision found no target.
 TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
-                        FrontEnd &frontEnd);
+                        FrontEnd &frontEnd, bool TargetSeenMissing = false);
 
 // Why a target folder could not be opened: a path that leaves the backup target, a symbolic link
 // in the way, or the system's text for the error (as CopyFailureText gives it).

@@ -38,9 +38,12 @@ QString TWorkItem::DateText() const
 }
 
 bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Option,
-               const TSearchRec &Rec, qint64 &SpaceNeeded)
+               const TSearchRec &Rec, qint64 &SpaceNeeded, bool *TargetSeenMissing)
 {
     SpaceNeeded = 0;
+    bool ignored = false;
+    bool &missing = TargetSeenMissing ? *TargetSeenMissing : ignored;
+    missing = false;
     if (Source == Target)
         return false;
     // The source's size is the one its listing has just read: asking again would cost a path
@@ -49,6 +52,7 @@ bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Optio
     case fcSkip:
         if (FileExists(Target))
             return false;
+        missing = true;
         SpaceNeeded = Rec.Size;
         return true;
     case fcOverwrite:
@@ -58,6 +62,7 @@ bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Optio
         qint64 targetSize = 0;
         TFileTime targetTime = 0;
         if (!RegularFileSizeAndTime(Target, targetSize, targetTime)) {
+            missing = true;
             SpaceNeeded = Rec.Size;
             return true;
         }
@@ -196,7 +201,7 @@ bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
     }
     qint64 spaceNeeded = 0;
     const QString target = item.Target();
-    if (!NeedsCopy(item.Source, target, m_option, Rec, spaceNeeded)) {
+    if (!NeedsCopy(item.Source, target, m_option, Rec, spaceNeeded, &item.TargetSeenMissing)) {
         if (m_option == fcSkip)
             recordKeptCopy(item.Source, target);
         else

@@ -29,6 +29,8 @@ struct TWorkItem {
     // The source that took this file's target path earlier in the run: then this file is a
     // failure, never a copy over the other's.
     QString TakenBy;
+    // The decision looked at the target path and found nothing there.
+    bool TargetSeenMissing = false;
 
     QString Target() const;
     // Size and last-write time as the history records them.
@@ -38,9 +40,10 @@ struct TWorkItem {
 
 // Whether the file at `Source` (found as `Rec`) is to be copied to `Target` under `Option`;
 // `SpaceNeeded` receives what the copy adds to the target disk (negative when an update makes
-// the file smaller). A source that is its own target is never taken.
+// the file smaller). A source that is its own target is never taken. `TargetSeenMissing` (when
+// given) tells whether the target path was looked at and held no file.
 bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Option,
-               const TSearchRec &Rec, qint64 &SpaceNeeded);
+               const TSearchRec &Rec, qint64 &SpaceNeeded, bool *TargetSeenMissing = nullptr);
 
 // True when both texts are "yyyy-mm-dd hh:nn:ss" moments less than 5 seconds apart. Any other
 // text never compares as the same date.

@@ -18,6 +18,25 @@ namespace
 // Larger chunks gain nothing measurable in throughput and make Pause and Stop answer later.
 constexpr size_t kChunkSize = 1024 * 1024;
 
+// Why the entry `name` in the folder cannot be replaced by a copy: a folder (EISDIR), or a file
+// without write permission for its owner (EACCES), which is never replaced, whoever runs the
+// copy; 0 when it can. A link is not followed: the rename replaces the link itself. `missing`
+// tells whether there is no entry at all.
+int refusalToReplace(int folder, const QByteArray &name, bool &missing)
+{
+    struct stat info;
+    missing = false;
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        missing = errno == ENOENT;
+        return 0;
+    }
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+        return EACCES;
+    return 0;
+}
+
 // Unnamed files get their name through /proc, which an unprivileged process needs for linkat.
 bool canNameUnnamedFiles()
 {
@@ -67,7 +86,13 @@ public:
                 return closeNamed(target);
             if (errno != EEXIST)
                 return false;
-            // The target appeared since it was looked at: it is replaced in one rename.
+            // The target appeared since it was looked at: it is replaced in one rename, when it
+            // may be.
+            bool missing = false;
+            if (const int refusal = refusalToReplace(m_folder.Fd(), target, missing)) {
+                errno = refusal;
+                return false;
+            }
             m_name = makeNamed([&self, this](const char *name) {
                 return ::linkat(AT_FDCWD, self.constData(), m_folder.Fd(), name,
                                 AT_SYMLINK_FOLLOW) == 0
@@ -220,7 +245,7 @@ TKernelCopyResult failed(int error)
 
 TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &folder,
                                     const QString &target, const std::atomic<int> &cancelFlag,
-                                    const TKernelCopyProgress &progress)
+                                    const TKernelCopyProgress &progress, bool targetSeenMissing)
 {
     const auto in = TFileDescriptor::openForReading(source);
     if (!in.isOpen())
@@ -233,18 +258,11 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
     if (!S_ISREG(sourceInfo.st_mode))
         return failed(EINVAL);
 
-    // The owner's write bit decides, also for root: a read-only copy is never replaced. A link
-    // under the target's name is not followed: the rename replaces the link itself.
     const QByteArray targetName = TextToFileName(target);
-    struct stat targetInfo;
-    bool targetMissing = false;
-    if (::fstatat(folder.Fd(), targetName.constData(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(targetInfo.st_mode))
-            return failed(EISDIR);
-        if (S_ISREG(targetInfo.st_mode) && (targetInfo.st_mode & S_IWUSR) == 0)
-            return failed(EACCES);
-    } else {
-        targetMissing = errno == ENOENT;
+    bool targetMissing = targetSeenMissing;
+    if (!targetMissing) {
+        if (const int refusal = refusalToReplace(folder.Fd(), targetName, targetMissing))
+            return failed(refusal);
     }
 
     TPartFile part(folder, target, targetMissing);

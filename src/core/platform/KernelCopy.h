@@ -30,7 +30,10 @@ struct TKernelCopyResult {
 
 // Copies `source` to the file `target` (a name) in the open target folder. `cancelFlag` is read
 // before every chunk: any value but 0 abandons the copy. An existing target without write
-// permission for its owner is not replaced (EACCES), whoever runs the copy.
+// permission for its owner is not replaced (EACCES), whoever runs the copy. With
+// `targetSeenMissing` the caller has just found no target, and it is not looked up again
+// (should one have appeared, it is checked before it is replaced).
 TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &folder,
                                     const QString &target, const std::atomic<int> &cancelFlag,
-                                    const TKernelCopyProgress &progress);
+                                    const TKernelCopyProgress &progress,
+                                    bool targetSeenMissing = false);
