@@ -10,7 +10,9 @@
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/windows/MainWindow.h"
 
+#include <QIcon>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -30,10 +32,19 @@ private:
 
 int RunFernhold(int argc, char **argv)
 {
+    // Answered before any window system is needed, so that it works in a plain terminal too.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("fernhold %s\n", FERNHOLD_VERSION);
+        return 0;
+    }
     PinLocalTimeZone();
     TFernholdApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Fernhold"));
     QCoreApplication::setApplicationName(QStringLiteral("fernhold"));
+    // Task bars match the window to the installed desktop entry and take its icon; the window
+    // icon serves where they do not.
+    QGuiApplication::setDesktopFileName(QStringLiteral(FERNHOLD_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/logo.svg")));
     // The program ends with its main window, whichever other windows are open then.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     ApplyAppStyle(app);

@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "RecordOutput.h"
 #include "TerminalFrontEnd.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
@@ -13,11 +14,13 @@
 #include "core/runloop/RunFlags.h"
 #include "engine/BackupEngine.h"
 #include "history/BackgroundHistory.h"
+#include "history/HistoryExport.h"
 #include "logs/LogBuffer.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonValue>
 #include <QTextStream>
 #include <exception>
 #include <optional>
@@ -27,14 +30,22 @@ namespace
 
 const QString kUsage = QStringLiteral(
     "Usage: fernhold-cli [--data DIR] [--quiet] COMMAND [ARGUMENTS]\n"
+    "       fernhold-cli --version | --help\n"
     "\n"
     "Commands:\n"
-    "  list                       the profiles and their statistics, tab-separated\n"
-    "  create NAME [DESCRIPTION]  create a profile\n"
+    "  list [--format tsv|json]   the profiles and their statistics\n"
+    "  create NAME [DESCRIPTION]  create a profile (its name must be new)\n"
+    "  rename PROFILE NEW-NAME    give a profile another name\n"
+    "  delete PROFILE [--yes]     delete a profile; its item list and history go to the\n"
+    "                             trash (--yes: without the question)\n"
+    "  items PROFILE [--format tsv|json]\n"
+    "                             a profile's folders and files, their target folders\n"
+    "                             and exclusions\n"
     "  add PROFILE PATH [--target DIR] [--exclude \"PATTERNS\"] [--allow-missing]\n"
     "                             add a folder or a file to a profile, or change its\n"
     "                             target folder and exclusions; a path that does not\n"
     "                             exist is refused unless --allow-missing is given\n"
+    "  remove PROFILE PATH        remove a folder or a file from a profile\n"
     "  options PROFILE [--conflict skip|overwrite|update] [--layout relative|full|flat]\n"
     "          [--skip-hidden yes|no]\n"
     "                             show or change a profile's backup options\n"
@@ -42,7 +53,12 @@ const QString kUsage = QStringLiteral(
     "                             back up a profile into the folder TARGET\n"
     "  count PROFILE              count the files and bytes a profile covers\n"
     "  check PROFILE              list the files its backup history does not hold yet\n"
-    "  history PROFILE            totals of a profile's backup history\n"
+    "  history PROFILE [--format tsv|json]\n"
+    "                             totals of a profile's backup history\n"
+    "  export PROFILE FILE [--html|--text]\n"
+    "                             write a profile's backup history to FILE as a web page\n"
+    "                             or as tab-separated text (by default as FILE's name ends:\n"
+    "                             .html or .htm, otherwise text)\n"
     "\n"
     "PROFILE is a profile's name or its number. --data DIR uses the data folder DIR.\n"
     "--quiet hides the progress line. Ctrl+C stops a backup, a count or a check.\n"
@@ -62,17 +78,25 @@ struct TCommandSpec {
 };
 
 const QList<TCommandSpec> kCommands = {
-    {"list", 0, 0, {}},
+    {"list", 0, 0, {"format"}},
     {"create", 1, 2, {}},
     {"add", 2, 2, {"target", "exclude", "allow-missing"}},
     {"options", 1, 1, {"conflict", "layout", "skip-hidden"}},
     {"backup", 2, 2, {"no-history"}},
     {"count", 1, 1, {}},
     {"check", 1, 1, {}},
-    {"history", 1, 1, {}},
+    {"history", 1, 1, {"format"}},
+    {"items", 1, 1, {"format"}},
+    {"remove", 2, 2, {}},
+    {"rename", 2, 2, {}},
+    {"delete", 1, 1, {"yes"}},
+    {"export", 2, 2, {"html", "text"}},
 };
 const QStringList kCommandOptions = {"target", "exclude",    "allow-missing", "conflict",
-                                     "layout", "no-history", "skip-hidden"};
+                                     "layout", "no-history", "skip-hidden",   "format",
+                                     "yes",    "html",       "text"};
+// Commands that only read: they make no data folder and write nothing in it.
+const QStringList kReadingCommands = {"list", "items", "count", "check", "history", "export"};
 
 // A usage or data error: the message goes to standard error and the tool ends with ecUsage.
 struct TCliError {
@@ -115,7 +139,10 @@ public:
 
     int Run(const QString &command, const QStringList &arguments)
     {
-        m_store.Open();
+        if (kReadingCommands.contains(command))
+            m_store.Load();
+        else
+            m_store.Open();
         if (command == "list")
             return list();
         if (command == "create")
@@ -123,10 +150,22 @@ public:
         const int row = profileRow(arguments[0]);
         if (command == "add")
             return add(row, arguments[1]);
+        if (command == "remove")
+            return remove(row, arguments[1]);
+        if (command == "rename")
+            return rename(row, arguments[1]);
+        if (command == "delete")
+            return deleteProfile(row);
+        if (command == "items")
+            return listItems(row);
+        if (command == "export")
+            return exportHistory(row, arguments[1]);
         if (command == "options")
             return options(row);
         if (command == "backup")
             return backup(row, arguments[1]);
+        if (command == "history" && m_parser.isSet("format"))
+            return historyTotals(row);
         return scan(command, row);
     }
 
@@ -136,7 +175,9 @@ private:
         const int row = m_store.FindProfile(nameOrKey);
         if (row < 0)
             throw TCliError{
-                QStringLiteral("No profile is named or numbered \"%1\".").arg(nameOrKey)};
+                QStringLiteral("No profile is named or numbered \"%1\"; fernhold-cli list shows "
+                               "them.")
+                    .arg(nameOrKey)};
         return row;
     }
 
@@ -147,34 +188,51 @@ private:
 
     int list()
     {
-        m_out << "IDKey\tName\tDescription\tItems\tConflict\tLayout\tLastBackupDir\tBackupDate\t"
-                 "BackupedFiles\tBackupedSize\tDiskFree\tDiskSize\n";
+        TRecordOutput output({"IDKey", "Name", "Description", "Items", "Conflict", "Layout",
+                              "LastBackupDir", "BackupDate", "BackupedFiles", "BackupedSize",
+                              "DiskFree", "DiskSize"});
         const TStrList &profiles = m_store.ProfileList;
         for (int row = 0; row < profiles.Count(); ++row) {
-            const QStringList fields = {
-                token(row, "IDKey"),
-                OneLineText(token(row, "Name")),
-                OneLineText(token(row, "Desc")),
-                token(row, "DirCount"),
-                optionWord(kConflictWords, profiles.GetTokenAsInt(row, "FileConflict")),
-                optionWord(kLayoutWords, profiles.GetTokenAsInt(row, "DirStruct")),
-                token(row, "LastBackupDir"),
-                token(row, "BackupDate"),
-                token(row, "BackupedFile"),
-                token(row, "BackupedSize"),
-                token(row, "DiskFree"),
-                token(row, "DiskSize")};
-            m_out << DisplayFileName(fields.join(u'\t')) << '\n';
+            output.AddRow({number(row, "IDKey"), OneLineText(token(row, "Name")),
+                           OneLineText(token(row, "Desc")), number(row, "DirCount"),
+                           optionWord(kConflictWords, profiles.GetTokenAsInt(row, "FileConflict")),
+                           optionWord(kLayoutWords, profiles.GetTokenAsInt(row, "DirStruct")),
+                           text(row, "LastBackupDir"), text(row, "BackupDate"),
+                           number(row, "BackupedFile"), number(row, "BackupedSize"),
+                           number(row, "DiskFree"), number(row, "DiskSize")});
         }
+        m_out << output.Text(outputFormat());
         return ecDone;
+    }
+
+    // A token for the record output: its number, or null when it is empty.
+    QJsonValue number(int row, const char *name) const
+    {
+        bool ok = false;
+        const qint64 value = token(row, name).trimmed().toLongLong(&ok);
+        return ok ? QJsonValue(value) : QJsonValue();
+    }
+
+    QJsonValue text(int row, const char *name) const
+    {
+        const QString value = token(row, name);
+        return value.isEmpty() ? QJsonValue() : QJsonValue(value);
+    }
+
+    TOutputFormat outputFormat() const
+    {
+        if (!m_parser.isSet("format"))
+            return TOutputFormat::Tsv;
+        if (const auto format = OutputFormatNamed(m_parser.value("format")))
+            return *format;
+        throw TCliError{QStringLiteral("--format takes one of: tsv, json")};
     }
 
     int create(const QString &name, const QString &description)
     {
-        if (name.trimmed().isEmpty())
-            throw TCliError{QStringLiteral("A profile needs a name.")};
-        const int row = m_store.AddProfile(EncodeLineBreaks(storable(name.trimmed())),
-                                           EncodeLineBreaks(storable(description.trimmed())));
+        const QString storedName = newName(name, -1);
+        const int row =
+            m_store.AddProfile(storedName, EncodeLineBreaks(storable(description.trimmed())));
         m_out
             << QStringLiteral("Created profile %1: %2\n").arg(token(row, "IDKey"), name.trimmed());
         return ecDone;
@@ -224,6 +282,152 @@ private:
               << QStringLiteral("\")\n");
         if (const QString note = SharedTargetDirNote(items, item); !note.isEmpty())
             m_err << note << '\n';
+        return ecDone;
+    }
+
+    // A name as stored, refused when it is empty, cannot be stored or is another profile's
+    // than the one at `row`.
+    QString newName(const QString &typed, int row) const
+    {
+        if (typed.trimmed().isEmpty())
+            throw TCliError{QStringLiteral("A profile needs a name.")};
+        const QString stored = EncodeLineBreaks(storable(typed.trimmed()));
+        const int other = m_store.ProfileNamed(stored, row);
+        if (other >= 0)
+            throw TCliError{QStringLiteral("Profile %1 is named \"%2\" already; choose another "
+                                           "name (letter case does not tell names apart).")
+                                .arg(token(other, "IDKey"), OneLineText(token(other, "Name")))};
+        return stored;
+    }
+
+    int rename(int row, const QString &name)
+    {
+        const QString before = OneLineText(token(row, "Name"));
+        m_store.UpdateProfileToken(row, "Name", newName(name, row));
+        m_out << QStringLiteral("Renamed profile %1: %2 -> %3\n")
+                     .arg(token(row, "IDKey"), before, OneLineText(token(row, "Name")));
+        return ecDone;
+    }
+
+    int deleteProfile(int row)
+    {
+        const QString idKey = token(row, "IDKey");
+        const QString name = OneLineText(token(row, "Name"));
+        if (!m_parser.isSet("yes")) {
+            if (!StandardInputIsTerminal())
+                throw TCliError{QStringLiteral("delete asks before it deletes a profile, and no "
+                                               "one is at a terminal to answer: add --yes to "
+                                               "delete profile %1 (%2).")
+                                    .arg(idKey, name)};
+            const QString desc = OneLineText(token(row, "Desc"));
+            m_err << QStringLiteral("Delete profile %1 \"%2\"%3? Its item list and history go "
+                                    "to the trash. [y/N] ")
+                         .arg(idKey, name, desc.isEmpty() ? desc : " (" + desc + ')');
+            m_err.flush();
+            const QString answer = QTextStream(stdin).readLine().trimmed().toLower();
+            if (answer != "y" && answer != "yes") {
+                m_out << QStringLiteral("Nothing was deleted.\n");
+                return ecDone;
+            }
+        }
+        // The main window deletes through the same call.
+        m_store.DeleteProfile(row);
+        m_out << QStringLiteral("Deleted profile %1: %2 (its item list and history are in the "
+                                "trash)\n")
+                     .arg(idKey, name);
+        return ecDone;
+    }
+
+    // The item list of the profile at `row`; lines without a path are taken out into
+    // `unreadable`, to be written back unchanged.
+    TStrList loadItems(int row, QStringList &unreadable) const
+    {
+        TStrList items = MakeItemList();
+        items.LoadFromFile(m_store.ItemListFileName(token(row, "IDKey")));
+        unreadable = TakeUnreadableItems(items);
+        items.Sort();
+        return items;
+    }
+
+    int listItems(int row)
+    {
+        QStringList unreadable;
+        const TStrList items = loadItems(row, unreadable);
+        TRecordOutput output({"Path", "TargetDir", "Exclude"});
+        for (int item = 0; item < items.Count(); ++item)
+            output.AddRow({items.GetTokenStr(item, "File"), items.GetTokenStr(item, "TargetDir"),
+                           items.GetTokenStr(item, "Exclude")});
+        m_out << output.Text(outputFormat());
+        return ecDone;
+    }
+
+    int remove(int row, const QString &path)
+    {
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        QStringList unreadable;
+        TStrList items = loadItems(row, unreadable);
+        int item = FindItem(items, absolute);
+        if (item < 0)
+            item = FindItem(items, absolute + u'/');
+        if (item < 0)
+            throw TCliError{QStringLiteral("%1 is not an item of profile %2; its items are "
+                                           "listed by: fernhold-cli items %2")
+                                .arg(DisplayFileName(absolute), token(row, "IDKey"))};
+        const QString removed = items.GetTokenStr(item, "File");
+        items.Delete(item);
+        SaveItemList(items, unreadable, m_store.ItemListFileName(token(row, "IDKey")));
+        m_store.SetProfileDirCount(row, items.Count());
+        m_out << QStringLiteral("Removed ") << DisplayFileName(removed) << '\n';
+        return ecDone;
+    }
+
+    int exportHistory(int row, const QString &file)
+    {
+        if (m_parser.isSet("html") && m_parser.isSet("text"))
+            throw TCliError{QStringLiteral("Give --html or --text, not both.")};
+        const QString fileName = QFileInfo(file).absoluteFilePath();
+        const bool html =
+            m_parser.isSet("html") ||
+            (!m_parser.isSet("text") && (fileName.endsWith(".html", Qt::CaseInsensitive) ||
+                                         fileName.endsWith(".htm", Qt::CaseInsensitive)));
+        const auto keepGoing = [] { return StopFlag == RunFlagOff; };
+        THistoryView view;
+        if (!view.LoadList(m_store.HistFileName(token(row, "IDKey")), keepGoing))
+            return ecStopped;
+        // The title the History window shows, which heads its web page too.
+        const QString title = OneLineText(token(row, "Name")) + QStringLiteral(" : ") +
+                              OneLineText(token(row, "Desc"));
+        if (html) {
+            const QString error =
+                WriteHtmlExport(fileName, view, title, QDate::currentDate(), keepGoing);
+            if (!error.isEmpty())
+                throw FileError(
+                    QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error));
+        } else if (!WriteTextExport(fileName, view, keepGoing)) {
+            throw FileError(QStringLiteral("Cannot write file \"%1\"; choose a file in a folder "
+                                           "you can write to.")
+                                .arg(fileName));
+        }
+        if (StopFlag != RunFlagOff)
+            return ecStopped;
+        m_out << QStringLiteral("Exported %1 entries to %2\n")
+                     .arg(view.RowCount())
+                     .arg(DisplayFileName(fileName));
+        return ecDone;
+    }
+
+    int historyTotals(int row)
+    {
+        BackgroundHistory history(m_store);
+        if (!history.OpenHistory(row))
+            return ecStopped;
+        qint64 files = 0;
+        qint64 bytes = 0;
+        history.CountBackupedList(files, bytes);
+        history.CloseHistory();
+        TRecordOutput output({"Files", "Bytes"});
+        output.AddRow({files, bytes});
+        m_out << output.Text(outputFormat());
         return ecDone;
     }
 
@@ -378,12 +582,21 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
                        {"layout", "Folder layout in the target.", "LAYOUT"},
                        {"skip-hidden", "Skip names starting with a dot.", "yes|no"},
                        {"no-history", "Compare every file with its target."},
-                       {"allow-missing", "Add a path that does not exist yet."}});
+                       {"allow-missing", "Add a path that does not exist yet."},
+                       {"version", "Version."},
+                       {"format", "Output for scripts.", "tsv|json"},
+                       {"yes", "Delete without the question."},
+                       {"html", "Export a web page."},
+                       {"text", "Export tab-separated text."}});
     try {
         if (!parser.parse(QStringList{"fernhold-cli"} + arguments))
             throw TCliError{parser.errorText() + "\n\n" + kUsage};
         if (parser.isSet("help")) {
             out << kUsage;
+            return ecDone;
+        }
+        if (parser.isSet("version")) {
+            out << QStringLiteral("fernhold-cli " FERNHOLD_VERSION "\n");
             return ecDone;
         }
         const TCommandSpec &spec = commandSpec(parser);

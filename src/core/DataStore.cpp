@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "FileError.h"
 #include "Records.h"
+#include "Tokens.h"
 #include "core/platform/DataFile.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Trash.h"
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <climits>
 
@@ -28,15 +28,6 @@ const QStringList kDefaultExclusions = {"desktop.ini",   "thumbs.db", "pagefile.
 QString withTrailingSlash(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-// True when `dataFolder` exists or can be made, and a file can be written in it.
-bool usableDataFolder(const QString &dataFolder)
-{
-    if (!QDir().mkpath(dataFolder))
-        return false;
-    QTemporaryFile probe(QDir(dataFolder).filePath(QStringLiteral(".write-probe-XXXXXX")));
-    return probe.open();
 }
 
 // The values of section `group` of an INI text, as QSettings writes it ("[Config]", then
@@ -91,11 +82,16 @@ DataStore::DataStore(const QString &programFolder, const QString &dataFolderName
 
 QString DataStore::ResolveProgramFolder(const QString &executableFolder)
 {
-    const QString portable = withTrailingSlash(executableFolder);
-    if (usableDataFolder(portable + QStringLiteral("Data")))
-        return portable;
-    return withTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                             QStringLiteral("/fernhold"));
+    const QString beside = withTrailingSlash(executableFolder);
+    // The install rules put this file beside the programs' folder; its presence says the
+    // folder is shared (/usr/bin) or holds other programs (~/.local/bin).
+    const bool installed = PathExists(beside + QStringLiteral(FERNHOLD_INSTALLED_MARKER));
+    if (!installed &&
+        (FolderExists(beside + QStringLiteral("Data")) || IsOwnWritableFolder(beside)))
+        return beside;
+    return withTrailingSlash(
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QStringLiteral("/fernhold")));
 }
 
 QString DataStore::ProgramFilePath(const QString &path) const
@@ -115,8 +111,13 @@ QString DataStore::HistFileName(const QString &idKey) const
 
 void DataStore::Open()
 {
-    LoadGlobalExclusions();
     ForceFileFolder(ConfigFileName);
+    Load();
+}
+
+void DataStore::Load()
+{
+    LoadGlobalExclusions();
     LoadProfiles();
 }
 
@@ -270,6 +271,16 @@ int DataStore::FindProfile(const QString &nameOrKey) const
     const int name = ProfileList.TokenNamesIndex("Name");
     for (row = 0; row < ProfileList.Count(); ++row) {
         if (ProfileList.GetTokenStr(row, name) == nameOrKey)
+            return row;
+    }
+    return -1;
+}
+
+int DataStore::ProfileNamed(const QString &name, int exceptRow) const
+{
+    const int nameToken = ProfileList.TokenNamesIndex("Name");
+    for (int row = 0; row < ProfileList.Count(); ++row) {
+        if (row != exceptRow && SameTextAscii(ProfileList.GetTokenStr(row, nameToken), name))
             return row;
     }
     return -1;

@@ -18,9 +18,11 @@ public:
     explicit DataStore(const QString &programFolder,
                        const QString &dataFolderName = QStringLiteral("Data"));
 
-    // The folder that holds `Data` for a program installed in `executableFolder`: that folder
-    // itself when its `Data` exists or can be created and written (portable use), otherwise the
-    // user's data location (~/.local/share/fernhold/).
+    // The folder that holds `Data` for a program in `executableFolder`: that folder itself when
+    // it is no installed copy and either its `Data` exists (a portable copy) or the folder is the
+    // user's own (a build tree, a copy unpacked in the home folder); otherwise the user's data
+    // location ($XDG_DATA_HOME/fernhold/). So an installed program never writes beside itself,
+    // not even for root. Creates nothing.
     static QString ResolveProgramFolder(const QString &executableFolder);
 
     // The data folder's path, with a trailing "/".
@@ -48,8 +50,11 @@ public:
     static constexpr int DefaultCopyWorkers = 4;
     static constexpr int MaxCopyWorkers = 64;
 
-    // Start-up: the global exclusions, the `Data` folder when missing, the profiles and settings.
+    // Start-up: the `Data` folder when missing, then Load().
     void Open();
+    // The global exclusions, the profiles and settings; a missing `Data` folder reads as empty
+    // and is not made, so that a command that only reads leaves no trace.
+    void Load();
     void LoadGlobalExclusions();
     // The global exclusions as the user saved them (one pattern per line, blank lines kept).
     void SaveGlobalExclusions();
@@ -80,6 +85,10 @@ public:
 
     // Row of the profile whose IDKey (or, failing that, name) is `nameOrKey`; -1 when none.
     int FindProfile(const QString &nameOrKey) const;
+    // Row of a profile other than `exceptRow` whose stored name is `name` with the letters a to
+    // z compared regardless of case, as the program's lists compare text; -1 when none. Names
+    // that differ only so would be mistaken for one another.
+    int ProfileNamed(const QString &name, int exceptRow = -1) const;
 
 private:
     QString m_programFolder;

@@ -5,7 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -239,12 +243,58 @@ private slots:
         QFile::setPermissions(folder.file("Data"), QFileDevice::Permissions(0x7755));
     }
 
-    void resolvesThePortableDataFolderFirst()
+    void dataFolderLiesBesideTheProgramOnlyWhereThatIsTheUsersOwn_data()
     {
-        TestFolder folder;
-        QCOMPARE(DataStore::ResolveProgramFolder(folder.path()), folder.path() + "/");
-        QVERIFY(QFileInfo(folder.file("Data")).isDir());
-        QCOMPARE(QDir(folder.file("Data")).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QTest::addColumn<QString>("owner"); // of the program folder: "me" or "nobody"
+        QTest::addColumn<int>("mode");      // of the program folder
+        QTest::addColumn<bool>("dataExists");
+        QTest::addColumn<bool>("installed"); // share/metainfo/<id>.metainfo.xml beside bin/
+        QTest::addColumn<bool>("beside");    // else the user's data folder
+
+        QTest::newRow("writable build tree") << "me" << 0755 << false << false << true;
+        QTest::newRow("read-only program folder of another user")
+            << "nobody" << 0755 << false << false << false;
+        QTest::newRow("root with a read-only program folder")
+            << "me" << 0555 << false << false << false;
+        QTest::newRow("existing portable Data") << "nobody" << 0555 << true << false << true;
+        QTest::newRow("installed into the user's own prefix")
+            << "me" << 0755 << false << true << false;
+        QTest::newRow("installed, with a Data an older version made there")
+            << "me" << 0755 << true << true << false;
+    }
+
+    void dataFolderLiesBesideTheProgramOnlyWhereThatIsTheUsersOwn()
+    {
+        QFETCH(QString, owner);
+        QFETCH(int, mode);
+        QFETCH(bool, dataExists);
+        QFETCH(bool, installed);
+        QFETCH(bool, beside);
+
+        TestFolder root;
+        const QString bin = root.makeFolder("prefix/bin");
+        if (dataExists)
+            root.makeFolder("prefix/bin/Data");
+        if (installed)
+            root.write("prefix/share/metainfo/io.github.fernhold.Fernhold.metainfo.xml", "<x/>");
+        const QByteArray binName = QFile::encodeName(bin);
+        QCOMPARE(::chmod(binName.constData(), mode_t(mode)), 0);
+        if (owner == "nobody")
+            QCOMPARE(::chown(binName.constData(), 65534, 65534), 0);
+        const QString userData = root.folder("xdg");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(userData));
+        const auto restore = qScopeGuard([&] {
+            qunsetenv("XDG_DATA_HOME");
+            ::chmod(binName.constData(), 0755);
+        });
+        const QStringList before = folderEntries(bin);
+
+        const QString resolved = DataStore::ResolveProgramFolder(bin);
+
+        QCOMPARE(resolved, beside ? bin : userData + "fernhold/");
+        // Finding the place makes nothing, there or anywhere else.
+        QCOMPARE(folderEntries(bin), before);
+        QVERIFY(!QFileInfo::exists(userData));
     }
 };
 

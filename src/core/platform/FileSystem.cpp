@@ -61,6 +61,19 @@ bool FileExists(const QString &path)
     return statPath(path, st) && !S_ISDIR(st.st_mode);
 }
 
+bool FolderExists(const QString &path)
+{
+    struct stat st;
+    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool IsOwnWritableFolder(const QString &path)
+{
+    struct stat st;
+    return statPath(path, st) && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & S_IWUSR) != 0;
+}
+
 qint64 PathSize(const QString &path)
 {
     struct stat st;

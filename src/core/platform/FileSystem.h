@@ -22,6 +22,12 @@ bool PathExists(const QString &path);
 int PathError(const QString &path);
 // True when a file (not a folder) exists at `path`.
 bool FileExists(const QString &path);
+// True when a folder (or a link to one) exists at `path`.
+bool FolderExists(const QString &path);
+// True when the folder at `path` belongs to this process's user and its mode lets its owner
+// write: the user's own folder. Read from the mode bits, so that root, who may write anywhere,
+// still counts a folder made read-only as not its own.
+bool IsOwnWritableFolder(const QString &path);
 
 // Size in bytes of the file at `path`; 0 for a folder or any other entry (a dangling link
 // included); -1 when there is nothing at `path`.
