@@ -3,12 +3,16 @@
 #include "core/TextHelpers.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/SingleInstance.h"
+#include "history/HistoryExport.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -47,14 +51,17 @@ class CliFixture
 public:
     CliFixture()
         : Data(Root.folder("Data")), Source(Root.makeFolder("src")),
-          Target(Root.makeFolder("target"))
+          Target(Root.makeFolder("target")), UserData(Root.folder("user-data"))
     {
+        // The trash of a deleted profile, among others, stays inside the test's folder.
+        Environment.insert("XDG_DATA_HOME", UserData);
     }
 
     // A run that has not ended after `timeoutMs` is killed and reported with the exit code -1.
     TRun Run(const QStringList &arguments, int timeoutMs = 120000)
     {
         QProcess process;
+        process.setProcessEnvironment(Environment);
         process.start(FERNHOLD_CLI_PATH, QStringList{"--data", Data} + arguments);
         if (!process.waitForFinished(timeoutMs)) {
             process.kill();
@@ -83,6 +90,8 @@ public:
     QString Data;
     QString Source;
     QString Target;
+    QString UserData;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
 };
 
 QString today()
@@ -164,6 +173,13 @@ private slots:
     void earlyAndRepeatedInterruptsStopTheRunAndKeepItsRecords();
     void targetFailureEndsTheRunAtOnce_data();
     void targetFailureEndsTheRunAtOnce();
+    void aProfileIsListedChangedExportedAndDeletedFromTheTool();
+    void listsForScriptsAsJson();
+    void readingCommandsCreateNothing_data();
+    void readingCommandsCreateNothing();
+    void anInstalledToolKeepsItsDataInTheUsersDataFolder();
+    void deleteAsksOnATerminal_data();
+    void deleteAsksOnATerminal();
 };
 
 void TestCliCommands::profileIsCreatedFilledBackedUpAndChecked()
@@ -236,6 +252,22 @@ void TestCliCommands::mistakesEndWithStatusTwo_data()
     QTest::newRow("path that does not exist")
         << QStringList{"add", "Docs", "/nonexistent/x"}
         << "/nonexistent/x does not exist; add it with --allow-missing";
+    QTest::newRow("a name another profile has, in other letter case")
+        << QStringList{"create", "DOCS"} << "Profile 1 is named \"Docs\" already";
+    QTest::newRow("rename to nothing")
+        << QStringList{"rename", "Docs", " "} << "A profile needs a name.";
+    QTest::newRow("remove a path that is no item")
+        << QStringList{"remove", "Docs", "/nowhere"}
+        << "/nowhere is not an item of profile 1; its items are listed by: fernhold-cli items 1";
+    QTest::newRow("delete with no one to ask")
+        << QStringList{"delete", "Docs"} << "add --yes to delete profile 1 (Docs)";
+    QTest::newRow("export in two formats")
+        << QStringList{"export", "Docs", "/tmp/h", "--html", "--text"}
+        << "Give --html or --text, not both.";
+    QTest::newRow("unknown output format")
+        << QStringList{"items", "Docs", "--format", "xml"} << "--format takes one of: tsv, json";
+    QTest::newRow("output format of a command without one")
+        << QStringList{"count", "Docs", "--format", "json"} << "--format does not go with count";
 }
 
 void TestCliCommands::mistakesEndWithStatusTwo()
@@ -250,6 +282,7 @@ void TestCliCommands::mistakesEndWithStatusTwo()
     QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
     // Nothing was stored: the profile still has no items.
     QVERIFY(!QFileInfo::exists(f.Data + "P-0001.txt"));
+    QCOMPARE(f.Run({"list"}).Out.count("\tDocs\t"), 1);
 }
 
 void TestCliCommands::failedCopiesEndWithStatusOne()
@@ -827,6 +860,166 @@ void TestCliCommands::targetFailureEndsTheRunAtOnce()
     QCOMPARE(QFileInfo::exists(f.Target + "a/small.txt"), copied == 1);
     QVERIFY(f.Run({"history", "Docs"})
                 .Out.contains(QStringLiteral("You have backuped  %1  Files").arg(copied)));
+}
+
+void TestCliCommands::aProfileIsListedChangedExportedAndDeletedFromTheTool()
+{
+    CliFixture f;
+    f.Root.write("src/docs/a.txt", "alpha");
+    f.Root.write("src/notes/n.txt", "note");
+    f.Run({"create", "Docs", "Papers"});
+    f.Run({"add", "Docs", f.Source + "docs", "--exclude", "*.tmp"});
+    f.Run({"add", "Docs", f.Source + "notes", "--target", "/keep"});
+    QCOMPARE(f.Run({"--quiet", "backup", "Docs", f.Target}).ExitCode, 0);
+
+    QCOMPARE(f.Run({"items", "Docs"}).Out, "Path\tTargetDir\tExclude\n" + f.Source +
+                                               "docs/\t/docs\t*.tmp\n" + f.Source +
+                                               "notes/\t/keep\t\n");
+    const TRun removed = f.Run({"remove", "Docs", f.Source + "notes"});
+    QCOMPARE(removed.Out, "Removed " + f.Source + "notes/\n");
+    QCOMPARE(f.Run({"items", "1"}).Out.count('\n'), 2);
+    QCOMPARE(f.Run({"rename", "Docs", "Letters"}).Out, "Renamed profile 1: Docs -> Letters\n");
+    QVERIFY(f.Run({"list"}).Out.contains("\n1\tLetters\tPapers\t1\t"));
+
+    const QString html = f.Root.file("history.html");
+    const QString text = f.Root.file("history.txt");
+    QCOMPARE(f.Run({"export", "Letters", html}).Out, "Exported 2 entries to " + html + '\n');
+    QCOMPARE(f.Run({"export", "Letters", text}).ExitCode, 0);
+    const QByteArray page = readBytes(html);
+    QVERIFY(page.startsWith("<html><head>"));
+    QVERIFY(page.contains(EncodeHtmlChars(QString("Letters : Papers")).toLatin1()));
+    QVERIFY(page.contains(EncodeHtmlChars(QString(f.Source + "notes/n.txt")).toLatin1()));
+    const QString table = BytesToText(readBytes(text));
+    QVERIFY(
+        table.startsWith(QStringLiteral("\uFEFFNo.\tFile\tSize\tDate\tTarget\tBackup Date\r\n")));
+    QVERIFY(table.contains("\t" + f.Source + "docs/a.txt\t5\t"));
+
+    const TRun deleted = f.Run({"delete", "Letters", "--yes"});
+    QCOMPARE(deleted.ExitCode, 0);
+    QCOMPARE(deleted.Out, "Deleted profile 1: Letters (its item list and history are in the "
+                          "trash)\n");
+    QCOMPARE(f.Run({"list"}).Out.count('\n'), 1);
+    QCOMPARE(folderEntries(f.UserData + "Trash/files"),
+             QStringList({"Hist-0001.txt", "P-0001.txt"}));
+    QVERIFY(!QFileInfo::exists(f.Data + "P-0001.txt"));
+    QVERIFY(!QFileInfo::exists(f.Data + "Hist-0001.txt"));
+}
+
+void TestCliCommands::listsForScriptsAsJson()
+{
+    CliFixture f;
+    f.Root.write("src/docs/a.txt", "alpha");
+    f.Run({"create", "Docs"});
+    f.Run({"add", "Docs", f.Source + "docs"});
+    f.Run({"--quiet", "backup", "Docs", f.Target});
+
+    const QJsonArray profiles =
+        QJsonDocument::fromJson(f.Run({"list", "--format", "json"}).Out.toUtf8()).array();
+    const QJsonArray items =
+        QJsonDocument::fromJson(f.Run({"items", "Docs", "--format", "json"}).Out.toUtf8()).array();
+    const QJsonArray totals =
+        QJsonDocument::fromJson(f.Run({"history", "Docs", "--format", "json"}).Out.toUtf8())
+            .array();
+
+    QCOMPARE(profiles.size(), 1);
+    QCOMPARE(profiles[0]["IDKey"], QJsonValue(1));
+    QCOMPARE(profiles[0]["Name"], QJsonValue("Docs"));
+    QCOMPARE(profiles[0]["BackupedSize"], QJsonValue(5));
+    QCOMPARE(profiles[0]["BackupDate"], QJsonValue(today()));
+    QCOMPARE(profiles[0]["Description"], QJsonValue(""));
+    QVERIFY(profiles[0]["DiskSize"].toInteger() > 0);
+    QCOMPARE(items, QJsonArray({QJsonObject{
+                        {"Path", f.Source + "docs/"}, {"TargetDir", "/docs"}, {"Exclude", ""}}}));
+    QCOMPARE(totals, QJsonArray({QJsonObject{{"Files", 1}, {"Bytes", 5}}}));
+    QCOMPARE(f.Run({"history", "Docs", "--format", "tsv"}).Out, "Files\tBytes\n1\t5\n");
+}
+
+void TestCliCommands::readingCommandsCreateNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("list") << QStringList{"list"};
+    QTest::newRow("list as json") << QStringList{"list", "--format", "json"};
+    QTest::newRow("items") << QStringList{"items", "Docs"};
+    QTest::newRow("history") << QStringList{"history", "Docs"};
+    QTest::newRow("check") << QStringList{"check", "Docs"};
+    QTest::newRow("count") << QStringList{"count", "Docs"};
+    QTest::newRow("export") << QStringList{"export", "Docs", "/nonexistent/h.txt"};
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("version") << QStringList{"--version"};
+}
+
+void TestCliCommands::readingCommandsCreateNothing()
+{
+    QFETCH(QStringList, arguments);
+
+    CliFixture f;
+    const QStringList before = folderEntries(f.Root.path());
+
+    f.Run(arguments);
+
+    QCOMPARE(folderEntries(f.Root.path()), before);
+}
+
+void TestCliCommands::anInstalledToolKeepsItsDataInTheUsersDataFolder()
+{
+    // A copy of the tool in a folder that is not its user's own, as /usr/bin is not.
+    CliFixture f;
+    const QString bin = f.Root.makeFolder("usr/bin");
+    QVERIFY(QFile::copy(FERNHOLD_CLI_PATH, bin + "fernhold-cli"));
+    QCOMPARE(::chown(QFile::encodeName(bin).constData(), 65534, 65534), 0);
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setProcessEnvironment(f.Environment);
+        process.start(bin + "fernhold-cli", arguments);
+        process.waitForFinished(60000);
+        return process.exitCode();
+    };
+
+    QCOMPARE(run({"list"}), 0);
+    QVERIFY(!QFileInfo::exists(f.UserData));
+    QCOMPARE(run({"create", "Docs"}), 0);
+
+    QCOMPARE(folderEntries(bin), QStringList({"fernhold-cli"}));
+    QCOMPARE(dataFileLines(f.UserData + "fernhold/Data/Profile.txt"),
+             QStringList({"0|Docs||1|0||2|0|"}));
+}
+
+void TestCliCommands::deleteAsksOnATerminal_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("deleted");
+
+    QTest::newRow("yes") << QByteArray("y\n") << true;
+    QTest::newRow("no") << QByteArray("n\n") << false;
+    QTest::newRow("just Enter") << QByteArray("\n") << false;
+}
+
+void TestCliCommands::deleteAsksOnATerminal()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, deleted);
+
+    CliFixture f;
+    f.Run({"create", "Docs", "Papers"});
+    f.Run({"add", "Docs", f.Source});
+    // script(1) gives the tool a terminal and types the answer into it.
+    QProcess terminal;
+    terminal.setProcessEnvironment(f.Environment);
+    terminal.start(
+        "script",
+        {"-qec", QStringLiteral("%1 --data %2 delete Docs").arg(QString(FERNHOLD_CLI_PATH), f.Data),
+         "/dev/null"});
+    terminal.write(answer);
+    QVERIFY(terminal.waitForFinished(60000));
+
+    QCOMPARE(terminal.exitCode(), 0);
+    const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+    QVERIFY2(shown.contains("Delete profile 1 \"Docs\" (Papers)? Its item list and history go to "
+                            "the trash. [y/N]"),
+             qPrintable(shown));
+    QCOMPARE(f.Run({"list"}).Out.contains("\tDocs\t"), !deleted);
+    QCOMPARE(QFileInfo::exists(f.Data + "P-0001.txt"), !deleted);
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)
