@@ -11,6 +11,7 @@ packages=(
   util-linux               # setpriv: tests that need an unprivileged user; mount
   dosfstools fusefat       # a vfat target (ignores letter case) where the kernel cannot mount one
   rsync time python3       # bench/: the comparison runs, peak memory, corpus generator
+  desktop-file-utils appstream man-db  # the test of the installed tree validates its files
 )
 
 missing=()
