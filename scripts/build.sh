@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or build-sanitize/ with --sanitize), then prints that folder.
+# Builds the named targets only when some are given (run.sh: the two programs), else everything.
 # Build output goes to stderr. Used by test.sh and run.sh.
+#   ./scripts/build.sh [--sanitize] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +14,12 @@ sanitize=OFF
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
   sanitize=ON
+  shift
 fi
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
 cmake -S . -B "$dir" -G Ninja -DFERNHOLD_SANITIZE=$sanitize >&2
-cmake --build "$dir" >&2
+cmake --build "$dir" "${targets[@]}" >&2
 echo "$dir"

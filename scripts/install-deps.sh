@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the screenshots need.
+# Installs the Debian packages that building, testing and the screenshots need; with --run only
+# those that building and running the programs need (run.sh, a first start kept short).
 # A machine that has them all spends no time here.
 set -euo pipefail
 
@@ -8,11 +9,15 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   fonts-dejavu-core        # text in offscreen renders and screenshots
   xvfb xauth               # run.sh on a machine without a display
-  util-linux               # setpriv: tests that need an unprivileged user; mount
-  dosfstools fusefat       # a vfat target (ignores letter case) where the kernel cannot mount one
-  rsync time python3       # bench/: the comparison runs, peak memory, corpus generator
-  desktop-file-utils appstream man-db  # the test of the installed tree validates its files
 )
+if [ "${1:-}" != "--run" ]; then
+  packages+=(
+    util-linux             # setpriv: tests that need an unprivileged user; mount
+    dosfstools fusefat     # a vfat target (ignores letter case) where the kernel cannot mount one
+    rsync time python3     # bench/: the comparison runs, peak memory, corpus generator
+    desktop-file-utils appstream man-db # the test of the installed tree validates its files
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
-dir=$(./scripts/build.sh | tail -n 1)
+./scripts/install-deps.sh --run
+# Only the two programs: the tests and benchmarks are built by test.sh and the bench commands.
+dir=$(./scripts/build.sh fernhold fernhold-cli | tail -n 1)
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$dir/src/app/fernhold"
