@@ -67,7 +67,7 @@ _fernhold_cli()
     if [[ $cur == -* ]]; then
         local options="--data --quiet --help --version"
         case $command in
-            list | items | history) options+=" --format" ;;
+            list | items | history | check) options+=" --format" ;;
             add) options+=" --target --exclude --allow-missing" ;;
             options) options+=" --conflict --layout --skip-hidden" ;;
             backup) options+=" --no-history" ;;

@@ -52,7 +52,8 @@ const QString kUsage = QStringLiteral(
     "  backup PROFILE TARGET [--no-history]\n"
     "                             back up a profile into the folder TARGET\n"
     "  count PROFILE              count the files and bytes a profile covers\n"
-    "  check PROFILE              list the files its backup history does not hold yet\n"
+    "  check PROFILE [--format tsv|json]\n"
+    "                             list the files its backup history does not hold yet\n"
     "  history PROFILE [--format tsv|json]\n"
     "                             totals of a profile's backup history\n"
     "  export PROFILE FILE [--html|--text]\n"
@@ -84,7 +85,7 @@ const QList<TCommandSpec> kCommands = {
     {"options", 1, 1, {"conflict", "layout", "skip-hidden"}},
     {"backup", 2, 2, {"no-history"}},
     {"count", 1, 1, {}},
-    {"check", 1, 1, {}},
+    {"check", 1, 1, {"format"}},
     {"history", 1, 1, {"format"}},
     {"items", 1, 1, {"format"}},
     {"remove", 2, 2, {}},
@@ -416,6 +417,24 @@ private:
         return ecDone;
     }
 
+    void printNewFiles(const QList<TNewFileReport> &files)
+    {
+        TRecordOutput output({"Path", "Size", "Modified", "RecordedSize", "RecordedModified"});
+        for (const TNewFileReport &file : files) {
+            bool known = false;
+            const qint64 recordedSize = file.RecordedSize.toLongLong(&known);
+            const QDateTime recorded =
+                QDateTime::fromString(file.RecordedDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            output.AddRow({file.Path, file.Size,
+                           IsoDateTime(QDateTime::fromMSecsSinceEpoch(file.Modified)),
+                           known ? QJsonValue(recordedSize) : QJsonValue(),
+                           recorded.isValid()            ? QJsonValue(IsoDateTime(recorded))
+                           : file.RecordedDate.isEmpty() ? QJsonValue()
+                                                         : QJsonValue(file.RecordedDate)});
+        }
+        m_out << output.Text(outputFormat());
+    }
+
     int historyTotals(int row)
     {
         BackgroundHistory history(m_store);
@@ -502,7 +521,10 @@ private:
     {
         BackgroundHistory history(m_store);
         LogBuffer log(m_store.LogsFileName);
-        TerminalFrontEnd front(m_out, m_err, m_showProgress);
+        // For scripts the report is records on standard output, the lines people read go to
+        // standard error.
+        const bool records = m_parser.isSet("format");
+        TerminalFrontEnd front(records ? m_err : m_out, m_err, m_showProgress);
         BackupEngine engine(m_store, history, log, front);
         std::optional<TScanOutcome> outcome = TScanOutcome::Finished;
         if (command == "count")
@@ -511,6 +533,8 @@ private:
             outcome = engine.CheckNewFiles(row);
         else
             engine.CountBackedUp(row);
+        if (records)
+            printNewFiles(front.NewFiles());
         if (outcome == TScanOutcome::Stopped || StopFlag != RunFlagOff)
             return ecStopped;
         return outcome == TScanOutcome::Incomplete ? ecCopiesFailed : ecDone;

@@ -25,6 +25,11 @@ QString fieldText(const QJsonValue &value)
 
 } // namespace
 
+QString IsoDateTime(const QDateTime &localTime)
+{
+    return localTime.toOffsetFromUtc(localTime.offsetFromUtc()).toString(Qt::ISODate);
+}
+
 std::optional<TOutputFormat> OutputFormatNamed(const QString &word)
 {
     if (word == QStringLiteral("tsv"))

@@ -4,6 +4,7 @@
 // line or as a JSON array of objects. Numbers stay raw (no thousands separators, no units) and
 // dates are ISO 8601 in both forms, so that a script reads them without knowing the locale.
 
+#include <QDateTime>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -14,6 +15,9 @@ enum class TOutputFormat {
     Tsv,
     Json,
 };
+
+// A local time as ISO 8601 with its offset from UTC ("2013-09-20T10:11:12+02:00").
+QString IsoDateTime(const QDateTime &localTime);
 
 // The format named by `word` ("tsv" or "json"); nothing for any other word.
 std::optional<TOutputFormat> OutputFormatNamed(const QString &word);

@@ -9,6 +9,7 @@
 #include "engine/FrontEnd.h"
 #include "engine/ProgressModel.h"
 
+#include <QList>
 #include <QString>
 #include <QTextStream>
 #include <functional>
@@ -25,6 +26,8 @@ public:
 
     // The status line's last text (the closing summary of a backup).
     const QString &LastStatus() const { return m_lastStatus; }
+    // The files the new-file check reported.
+    const QList<TNewFileReport> &NewFiles() const { return m_newFiles; }
 
     void ProgressSearchStart(const QString &Caption, qint64 Items) override;
     void ProgressSearchUpdate(const QString &Caption, qint64 Done, qint64 Found) override;
@@ -45,6 +48,7 @@ public:
     bool TextBoxClosed() override { return false; }
     void FinishTextBox() override {}
     void CloseTextBox() override {}
+    void NewFileFound(const TNewFileReport &file) override { m_newFiles.append(file); }
     void echoStatus(const QString &Text) override { m_lastStatus = Text; }
     void ShowLogsWindow() override;
 
@@ -61,4 +65,5 @@ private:
     const LogBuffer *m_log;
     qsizetype m_logStart = 0;
     QString m_lastStatus;
+    QList<TNewFileReport> m_newFiles;
 };

@@ -8,7 +8,19 @@
 // The texts the progress window shows are made by TProgressModel, which a front end keeps
 // while a progress window exists.
 
+#include "core/platform/FileTime.h"
+
 #include <QString>
+
+// One file the new-file check reports: as it is now, and as the history holds it (both texts
+// empty when the history does not know the file).
+struct TNewFileReport {
+    QString Path;
+    qint64 Size = 0;
+    TFileTime Modified = 0;
+    QString RecordedSize;
+    QString RecordedDate;
+};
 
 class FrontEnd
 {
@@ -48,6 +60,9 @@ public:
     // Shows the viewer modally until the user closes it.
     virtual void FinishTextBox() = 0;
     virtual void CloseTextBox() = 0;
+    // Each file the new-file check reports, beside its line in the viewer, for a front end that
+    // hands the report to scripts. Nothing by default.
+    virtual void NewFileFound(const TNewFileReport &) {}
 
     // --- main window ---
     virtual void echoStatus(const QString &Text) = 0;

@@ -43,13 +43,14 @@ struct TCheckLine {
 };
 
 // The report line for a file the history does not hold as it is now; empty when it does.
-QString CheckReportLine(const BackgroundHistory &history, const TCheckLine &line)
+// `recorded` is the file's history entry, null when the history does not know the file.
+QString CheckReportLine(const THistoryEntry *recorded, const TCheckLine &line)
 {
     const QString sizeText = QString::number(line.Size);
     const QString sizeShown = SizeText(line.Size);
-    THistoryEntry entry;
-    if (!history.FindHistory(line.Path, entry))
+    if (!recorded)
         return line.Path + QStringLiteral("  : (New File, Size = ") + sizeShown + u')';
+    const THistoryEntry &entry = *recorded;
     const QString dateText = DateTimeText(line.Time);
     if (entry.FileSize.isEmpty()) {
         if (SameDateText(dateText, entry.FileDate))
@@ -170,10 +171,13 @@ TScanOutcome CheckNewFiles(TEngineContext &context, const QString &IDKey)
                 break;
             ++filesFound;
             bytesFound += line.Size;
-            const QString report = CheckReportLine(context.History, line);
+            THistoryEntry entry;
+            const bool known = context.History.FindHistory(line.Path, entry);
+            const QString report = CheckReportLine(known ? &entry : nullptr, line);
             if (report.isEmpty())
                 continue;
             front.AddTextLine(report);
+            front.NewFileFound({line.Path, line.Size, line.Time, entry.FileSize, entry.FileDate});
             ++newFiles;
             newBytes += line.Size;
         }

@@ -174,7 +174,7 @@ private slots:
     void targetFailureEndsTheRunAtOnce_data();
     void targetFailureEndsTheRunAtOnce();
     void aProfileIsListedChangedExportedAndDeletedFromTheTool();
-    void listsForScriptsAsJson();
+    void listsAndChecksForScriptsAsJson();
     void readingCommandsCreateNothing_data();
     void readingCommandsCreateNothing();
     void anInstalledToolKeepsItsDataInTheUsersDataFolder();
@@ -905,7 +905,7 @@ void TestCliCommands::aProfileIsListedChangedExportedAndDeletedFromTheTool()
     QVERIFY(!QFileInfo::exists(f.Data + "Hist-0001.txt"));
 }
 
-void TestCliCommands::listsForScriptsAsJson()
+void TestCliCommands::listsAndChecksForScriptsAsJson()
 {
     CliFixture f;
     f.Root.write("src/docs/a.txt", "alpha");
@@ -932,6 +932,25 @@ void TestCliCommands::listsForScriptsAsJson()
                         {"Path", f.Source + "docs/"}, {"TargetDir", "/docs"}, {"Exclude", ""}}}));
     QCOMPARE(totals, QJsonArray({QJsonObject{{"Files", 1}, {"Bytes", 5}}}));
     QCOMPARE(f.Run({"history", "Docs", "--format", "tsv"}).Out, "Files\tBytes\n1\t5\n");
+
+    const QDateTime recorded(QDate(2013, 9, 20), QTime(10, 11, 12));
+    const QDateTime changed(QDate(2013, 9, 21), QTime(8, 0, 0));
+    QVERIFY(setModified(f.Source + "docs/a.txt", recorded));
+    f.Run({"--quiet", "backup", "Docs", f.Target, "--no-history"});
+    f.Root.write("src/docs/a.txt", "alpha, longer", changed);
+    f.Root.write("src/docs/new.txt", "new", changed);
+    const TRun check = f.Run({"check", "Docs", "--format", "json"});
+    const QJsonArray found = QJsonDocument::fromJson(check.Out.toUtf8()).array();
+    QCOMPARE(check.ExitCode, 0);
+    QVERIFY2(check.Err.contains("New: 2"), qPrintable(check.Err));
+    QCOMPARE(found.size(), 2);
+    const QJsonObject changedFile =
+        found[0]["Path"].toString().endsWith("a.txt") ? found[0].toObject() : found[1].toObject();
+    QCOMPARE(changedFile, (QJsonObject{{"Path", f.Source + "docs/a.txt"},
+                                       {"Size", 13},
+                                       {"Modified", "2013-09-21T08:00:00Z"},
+                                       {"RecordedSize", 5},
+                                       {"RecordedModified", "2013-09-20T10:11:12Z"}}));
 }
 
 void TestCliCommands::readingCommandsCreateNothing_data()
