@@ -245,10 +245,8 @@ private:
         if (!IsStorablePath(absolute))
             throw TCliError{QStringLiteral("This name cannot be stored: ") + absolute};
         const QString itemFile = m_store.ItemListFileName(token(row, "IDKey"));
-        TStrList items = MakeItemList();
-        items.LoadFromFile(itemFile);
-        const QStringList unreadable = TakeUnreadableItems(items);
-        items.Sort();
+        QStringList unreadable;
+        TStrList items = loadItems(row, unreadable);
         if (m_parser.isSet("target") && LeavesBackupTarget(m_parser.value("target")))
             throw TCliError{ParentFolderRefused};
         // A mistyped path would otherwise back up nothing, run after run.
