@@ -179,6 +179,14 @@ private:
                 QStringLiteral("No profile is named or numbered \"%1\"; fernhold-cli list shows "
                                "them.")
                     .arg(nameOrKey)};
+        // Names made before the tool refused a taken one may be shared; the first is no guess
+        // to act on.
+        if (token(row, "IDKey") != nameOrKey) {
+            if (const int other = m_store.ProfileNamed(token(row, "Name"), row); other >= 0)
+                throw TCliError{QStringLiteral("Profiles %1 and %2 are both named \"%3\"; give "
+                                               "the number of the one you mean.")
+                                    .arg(token(row, "IDKey"), token(other, "IDKey"), nameOrKey)};
+        }
         return row;
     }
 

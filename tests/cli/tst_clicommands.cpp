@@ -180,6 +180,7 @@ private slots:
     void anInstalledToolKeepsItsDataInTheUsersDataFolder();
     void deleteAsksOnATerminal_data();
     void deleteAsksOnATerminal();
+    void aNameTwoProfilesShareNeedsTheNumber();
 };
 
 void TestCliCommands::profileIsCreatedFilledBackedUpAndChecked()
@@ -1039,6 +1040,22 @@ void TestCliCommands::deleteAsksOnATerminal()
              qPrintable(shown));
     QCOMPARE(f.Run({"list"}).Out.contains("\tDocs\t"), !deleted);
     QCOMPARE(QFileInfo::exists(f.Data + "P-0001.txt"), !deleted);
+}
+
+void TestCliCommands::aNameTwoProfilesShareNeedsTheNumber()
+{
+    // As the main window or an older tool could leave them.
+    CliFixture f;
+    f.Root.write("Data/Profile.txt", utf16File({"0|Docs||1|0||2|0|", "0|docs||2|0||2|0|"}));
+
+    const TRun byName = f.Run({"items", "Docs"});
+    const TRun byNumber = f.Run({"rename", "2", "Letters"});
+
+    QCOMPARE(byName.ExitCode, 2);
+    QCOMPARE(byName.Err, "Profiles 1 and 2 are both named \"Docs\"; give the number of the one you "
+                         "mean.\n");
+    QCOMPARE(byNumber.ExitCode, 0);
+    QCOMPARE(f.Run({"items", "Docs"}).ExitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)
