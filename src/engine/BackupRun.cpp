@@ -353,6 +353,16 @@ bool TBackupRun::copyFiles()
     const int workers = std::max(m_context.Store.CopyWorkers, 1);
     TCopyPool pool(workers);
     std::deque<TPendingCopy> pending;
+    // The copies in flight never need more than half the room the target had when the copy
+    // phase began, less what has been copied since: on a disk that is nearly full the files go
+    // one by one, so which of them finds it full does not depend on timing.
+    const std::optional<qint64> room = m_context.DiskFree(m_backupTarget);
+    qint64 pendingBytes = 0;
+    const auto joinsTheCopiesInFlight = [&](const TWorkItem &item) {
+        if (item.Size > kPooledFileSize)
+            return false;
+        return pending.empty() || !room || pendingBytes + item.Size <= (*room - m_result.Bytes) / 2;
+    };
     size_t next = 0;
     bool stopped = false;
     // After a stop or a failure of the target nothing new starts; the copies already under way
@@ -361,8 +371,10 @@ bool TBackupRun::copyFiles()
     while (!pending.empty() || (!ended && next < FileList.size())) {
         while (!ended && next < FileList.size() &&
                pending.size() < size_t(workers) * kQueuedPerWorker &&
-               FileList[next].Size <= kPooledFileSize)
+               joinsTheCopiesInFlight(FileList[next])) {
+            pendingBytes += FileList[next].Size;
             pending.push_back(startCopy(pool, FileList[next++]));
+        }
         const TWorkItem *item = nullptr;
         TCopyResult copy;
         if (pending.empty()) {
@@ -371,6 +383,7 @@ bool TBackupRun::copyFiles()
         } else {
             item = pending.front().Item;
             copy = finishCopy(pool, pending.front());
+            pendingBytes -= item->Size;
             pending.pop_front();
         }
         if (ended && !copy.Copied)
