@@ -394,10 +394,15 @@ void TForm1::changeEvent(QEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     TVistaForm::closeEvent(event);
-    // Running loops see both and unwind; the message loop then ends.
+    // Running loops see both and unwind; the message loop then ends. A run under way winds up
+    // first (its history, statistics and log are written), and the summaries and messages it
+    // would show return at once. exit() rather than quit(): it ends every event loop without
+    // asking any window to close first, so a window that refuses (the progress window of a
+    // running phase, whose close box means Stop) cannot keep a process without a main window
+    // holding the Data folder.
     StopFlag = RunFlagOn;
     RequestApplicationTermination();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 // --- commands ---

@@ -1,0 +1,25 @@
+#include "ToolRun.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+
+TToolRun RunTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(FERNHOLD_CLI_PATH, arguments);
+    const QDeadlineTimer limit(60000);
+    while (tool.state() != QProcess::NotRunning && !limit.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        tool.waitForFinished(10);
+    }
+    if (tool.state() != QProcess::NotRunning) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    TToolRun run;
+    run.ExitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.Out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.Err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
