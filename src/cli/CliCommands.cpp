@@ -1,10 +1,12 @@
 #include "CliCommands.h"
 
+#include "HandOverClient.h"
 #include "TerminalFrontEnd.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/ItemPaths.h"
 #include "core/Records.h"
+#include "core/platform/CommandChannel.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
@@ -38,17 +40,20 @@ const QString kUsage = QStringLiteral(
     "  options PROFILE [--conflict skip|overwrite|update] [--layout relative|full|flat]\n"
     "          [--skip-hidden yes|no]\n"
     "                             show or change a profile's backup options\n"
-    "  backup PROFILE TARGET [--no-history]\n"
+    "  backup PROFILE TARGET [--no-history] [--no-wait]\n"
     "                             back up a profile into the folder TARGET\n"
-    "  count PROFILE              count the files and bytes a profile covers\n"
-    "  check PROFILE              list the files its backup history does not hold yet\n"
+    "  count PROFILE [--no-wait]  count the files and bytes a profile covers\n"
+    "  check PROFILE [--no-wait]  list the files its backup history does not hold yet\n"
     "  history PROFILE            totals of a profile's backup history\n"
     "\n"
     "PROFILE is a profile's name or its number. --data DIR uses the data folder DIR.\n"
     "--quiet hides the progress line. Ctrl+C stops a backup, a count or a check.\n"
+    "While Fernhold is open on the data folder, it runs the backup, count or check and\n"
+    "the tool shows it; --no-wait ends at once when Fernhold is running another one.\n"
     "Exit status: 0 done, 1 some copies failed, sources are missing or unreadable or a\n"
     "data file could not be saved, 2 usage or data error, 3 stopped, 4 not enough space\n"
-    "on the target disk or on the disk of the data folder.\n");
+    "on the target disk or on the disk of the data folder, 5 busy: the data folder is in\n"
+    "use and the command cannot be handed over.\n");
 
 const QStringList kConflictWords = {"skip", "overwrite", "update"};
 const QStringList kLayoutWords = {"relative", "full", "flat"};
@@ -66,18 +71,43 @@ const QList<TCommandSpec> kCommands = {
     {"create", 1, 2, {}},
     {"add", 2, 2, {"target", "exclude", "allow-missing"}},
     {"options", 1, 1, {"conflict", "layout", "skip-hidden"}},
-    {"backup", 2, 2, {"no-history"}},
-    {"count", 1, 1, {}},
-    {"check", 1, 1, {}},
+    {"backup", 2, 2, {"no-history", "no-wait"}},
+    {"count", 1, 1, {"no-wait"}},
+    {"check", 1, 1, {"no-wait"}},
     {"history", 1, 1, {}},
 };
 const QStringList kCommandOptions = {"target", "exclude",    "allow-missing", "conflict",
-                                     "layout", "no-history", "skip-hidden"};
+                                     "layout", "no-history", "skip-hidden",   "no-wait"};
+// The commands the desktop program runs for the tool while it holds the data folder.
+const QStringList kHandedOverCommands = {"backup", "count", "check"};
 
-// A usage or data error: the message goes to standard error and the tool ends with ecUsage.
+// A refusal: the message goes to standard error and the tool ends with `Code`.
 struct TCliError {
     QString Message;
+    int Code = ecUsage;
 };
+
+QString noProfileMessage(const QString &nameOrKey)
+{
+    return QStringLiteral("No profile is named or numbered \"%1\".").arg(nameOrKey);
+}
+
+// The backup's target as an absolute path; it must be an existing folder.
+QString targetFolder(const QString &target)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    if (!PathExists(folder) || FileExists(folder))
+        throw TCliError{QStringLiteral("The target folder does not exist: ") + target};
+    return folder;
+}
+
+// A count's, check's or history's exit status; `stopped`: a stop was requested by its end.
+int scanStatus(std::optional<TScanOutcome> outcome, bool stopped)
+{
+    if (outcome == TScanOutcome::Stopped || stopped)
+        return ecStopped;
+    return outcome == TScanOutcome::Incomplete ? ecCopiesFailed : ecDone;
+}
 
 // The word for an option number, or the number itself when it has none.
 QString optionWord(const QStringList &words, qint64 value)
@@ -130,13 +160,58 @@ public:
         return scan(command, row);
     }
 
+    // While the desktop program holds the data folder: a backup, count or check runs there;
+    // anything else is refused.
+    int RunBeside(TSingleInstance &instance, const QString &command, const QStringList &arguments)
+    {
+        const std::unique_ptr<QLocalSocket> socket = instance.ConnectToRunningProgram();
+        if (!socket)
+            throw TCliError{QStringLiteral("The data folder %1 is in use by another "
+                                           "fernhold-cli; try again when it has finished.")
+                                .arg(m_store.DataFolder()),
+                            ecBusy};
+        if (!kHandedOverCommands.contains(command))
+            throw TCliError{QStringLiteral("Fernhold is open on the data folder %1, and "
+                                           "fernhold-cli %2 cannot run beside it. Close "
+                                           "Fernhold and run the command again, or make the "
+                                           "change in Fernhold's main window.")
+                                .arg(m_store.DataFolder(), command),
+                            ecBusy};
+        QStringList request{command, m_parser.isSet("no-wait") ? "no-wait" : "wait", arguments[0]};
+        if (command == "backup")
+            request << targetFolder(arguments[1]) << (m_parser.isSet("no-history") ? "0" : "1");
+        TerminalFrontEnd front(m_out, m_err, m_showProgress);
+        const THandOverAnswer answer = HandOverCommand(
+            *socket, EncodeCommandRequest(m_store.DataFolder(), request), front, m_err);
+        switch (answer.Kind) {
+        case THandOverAnswer::TKind::Ended:
+            return answer.End.IsBackup
+                       ? backupStatus(answer.End.Report, front.LastStatus(), answer.End.Stopped)
+                       : scanStatus(answer.End.Scan, answer.End.Stopped);
+        case THandOverAnswer::TKind::Busy:
+            throw TCliError{QStringLiteral("Fernhold is running a backup, a count or a check on "
+                                           "the data folder %1; try again when it has "
+                                           "finished, or leave out --no-wait to wait for it.")
+                                .arg(m_store.DataFolder()),
+                            ecBusy};
+        case THandOverAnswer::TKind::NoProfile:
+            throw TCliError{noProfileMessage(arguments[0])};
+        case THandOverAnswer::TKind::Refused:
+            throw TCliError{answer.Message, ecBusy};
+        case THandOverAnswer::TKind::Lost:
+            break;
+        }
+        m_out.flush();
+        m_err << QStringLiteral("Error: Fernhold ended before the %1 finished.\n").arg(command);
+        return StopFlag != RunFlagOff ? ecStopped : ecCopiesFailed;
+    }
+
 private:
     int profileRow(const QString &nameOrKey) const
     {
         const int row = m_store.FindProfile(nameOrKey);
         if (row < 0)
-            throw TCliError{
-                QStringLiteral("No profile is named or numbered \"%1\".").arg(nameOrKey)};
+            throw TCliError{noProfileMessage(nameOrKey)};
         return row;
     }
 
@@ -254,9 +329,7 @@ private:
 
     int backup(int row, const QString &target)
     {
-        const QString folder = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-        if (!PathExists(folder) || FileExists(folder))
-            throw TCliError{QStringLiteral("The target folder does not exist: ") + target};
+        const QString folder = targetFolder(target);
         LogBuffer log(m_store.LogsFileName);
         log.Load(m_store.LogsKeepDays);
         BackgroundHistory history(m_store);
@@ -264,18 +337,26 @@ private:
         BackupEngine engine(m_store, history, log, front);
         const BackupEngine::TBackupReport report =
             engine.Backup(row, folder, !m_parser.isSet("no-history"));
+        return backupStatus(report, front.LastStatus(), StopFlag != RunFlagOff);
+    }
+
+    // Ends a backup's output with the run's closing summary `lastStatus` and a record that
+    // could not be saved, and gives its exit status; `stopped`: a stop was requested by its end.
+    int backupStatus(const BackupEngine::TBackupReport &report, const QString &lastStatus,
+                     bool stopped)
+    {
         if (report.Status != BackupEngine::TBackupStatus::Ran)
             throw TCliError{
                 QStringLiteral("Add folders or files first: fernhold-cli add PROFILE PATH")};
-        if (!front.LastStatus().isEmpty())
-            m_out << DisplayFileName(front.LastStatus()) << '\n';
+        if (!lastStatus.isEmpty())
+            m_out << DisplayFileName(lastStatus) << '\n';
         if (!report.Result.SaveError.isEmpty()) {
             m_out.flush();
             m_err << QStringLiteral("Error: ") << DisplayFileName(report.Result.SaveError) << '\n';
             return report.Result.SaveNoSpace ? ecNoSpace : ecSaveFailed;
         }
         // A stop that came while the run was writing its records still counts.
-        if (StopFlag != RunFlagOff)
+        if (stopped)
             return ecStopped;
         const TBackupResult &result = report.Result;
         switch (result.Outcome) {
@@ -307,9 +388,7 @@ private:
             outcome = engine.CheckNewFiles(row);
         else
             engine.CountBackedUp(row);
-        if (outcome == TScanOutcome::Stopped || StopFlag != RunFlagOff)
-            return ecStopped;
-        return outcome == TScanOutcome::Incomplete ? ecCopiesFailed : ecDone;
+        return scanStatus(outcome, StopFlag != RunFlagOff);
     }
 
     const QCommandLineParser &m_parser;
@@ -378,6 +457,7 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
                        {"layout", "Folder layout in the target.", "LAYOUT"},
                        {"skip-hidden", "Skip names starting with a dot.", "yes|no"},
                        {"no-history", "Compare every file with its target."},
+                       {"no-wait", "Do not wait for the desktop program's run."},
                        {"allow-missing", "Add a path that does not exist yet."}});
     try {
         if (!parser.parse(QStringList{"fernhold-cli"} + arguments))
@@ -390,15 +470,14 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
         const auto [programFolder, dataFolderName] = dataLocation(parser, executableFolder);
         TCliSession session(parser, programFolder, dataFolderName, out, err);
         TSingleInstance instance(session.Store().DataFolder());
+        const QStringList commandArguments = parser.positionalArguments().mid(1);
         if (!instance.TryLock())
-            throw TCliError{QStringLiteral("The data folder %1 is in use by Fernhold or another "
-                                           "fernhold-cli; try again when it has finished.")
-                                .arg(session.Store().DataFolder())};
-        return session.Run(spec.Name, parser.positionalArguments().mid(1));
+            return session.RunBeside(instance, spec.Name, commandArguments);
+        return session.Run(spec.Name, commandArguments);
     } catch (const TCliError &error) {
         out.flush();
         err << DisplayFileName(error.Message) << (error.Message.endsWith('\n') ? "" : "\n");
-        return ecUsage;
+        return error.Code;
     } catch (const FileError &error) {
         out.flush();
         err << QStringLiteral("Error: ") << QString::fromUtf8(error.what()) << '\n';

@@ -5,66 +5,13 @@
 #include "app/StartUp.h"
 #include "core/TextHelpers.h"
 #include "support/DialogSteps.h"
+#include "support/DuringProgress.h"
 #include "support/TestFiles.h"
 #include "support/ToolRun.h"
 
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-
-namespace
-{
-
-QWidget *topLevel(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == name && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
-
-void click(QWidget *window, const char *button)
-{
-    QVERIFY(window);
-    auto *target = window->findChild<QToolButton *>(button);
-    QVERIFY(target);
-    QTest::mouseClick(target, Qt::LeftButton);
-}
-
-// Pauses the run once the progress window of its phase `phase` (0: the search, 1: the copy)
-// shows, then presses Quit on the main window; the presses are queued, so that the run's own
-// event processing delivers them.
-class QuitDuringPausedRun : public QObject
-{
-public:
-    explicit QuitDuringPausedRun(int phase) : m_phase(phase) { qApp->installEventFilter(this); }
-    bool Pressed = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!Pressed && event->type() == QEvent::Show && watched->inherits("TProgressForm") &&
-            m_shown++ == m_phase) {
-            Pressed = true;
-            auto *progress = static_cast<QWidget *>(watched);
-            QMetaObject::invokeMethod(
-                this,
-                [progress] {
-                    click(progress, "btPause");
-                    click(topLevel("Form1"), "sbQuit");
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    int m_phase;
-    int m_shown = 0;
-};
-
-} // namespace
 
 class TestStartUp : public QObject
 {
@@ -85,19 +32,23 @@ void TestStartUp::quitDuringAPausedCopyEndsTheProgramOnceTheRunHasWoundUp()
     QCOMPARE(RunTool({"--data", data, "create", "Docs"}).ExitCode, 0);
     QCOMPARE(RunTool({"--data", data, "add", "Docs", folder.file("source")}).ExitCode, 0);
 
-    QuitDuringPausedRun quit(1);
+    // Paused before the first copy, then Quit.
+    DuringProgress quit(1, [](QWidget *progress) {
+        ClickToolButton(progress, "btPause");
+        ClickToolButton(VisibleWindow("Form1"), "sbQuit");
+    });
     ModalAnswer answer({ChooseFolder(target), PressButton("btOK")});
     QTimer::singleShot(0, [] {
-        QWidget *form = topLevel("Form1");
+        QWidget *form = VisibleWindow("Form1");
         QVERIFY(form);
         form->findChild<QTableView *>("lvProfile")->selectRow(0);
-        click(form, "sbBackup");
+        ClickToolButton(form, "sbBackup");
     });
     // Returns only when the message loop has ended.
     QCOMPARE(RunProgram(folder.path()), 0);
     QVERIFY(answer.Done());
-    QVERIFY(quit.Pressed);
-    QCOMPARE(topLevel("Form1"), nullptr);
+    QVERIFY(quit.Ran());
+    QCOMPARE(VisibleWindow("Form1"), nullptr);
 
     // The stopped run wrote its log, and copied nothing after the pause.
     const QString log = BytesToText(readBytes(folder.file("Data/Logs.txt")));

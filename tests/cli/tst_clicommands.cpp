@@ -300,8 +300,10 @@ void TestCliCommands::refusesWhileTheDataFolderIsInUse()
 
     const TRun run = f.Run({"list"});
 
-    QCOMPARE(run.ExitCode, 2);
-    QVERIFY2(run.Err.contains("is in use"), qPrintable(run.Err));
+    // Busy, not a usage error: the message names the program and says what to do.
+    QCOMPARE(run.ExitCode, 5);
+    QVERIFY2(run.Err.startsWith("Fernhold is open on the data folder"), qPrintable(run.Err));
+    QVERIFY2(run.Err.contains("Close Fernhold and run the command again"), qPrintable(run.Err));
     QVERIFY(run.Out.isEmpty());
 }
 
