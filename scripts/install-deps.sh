@@ -11,6 +11,7 @@ packages=(
   util-linux               # setpriv: tests that need an unprivileged user; mount
   dosfstools fusefat       # a vfat target (ignores letter case) where the kernel cannot mount one
   rsync time python3       # bench/: the comparison runs, peak memory, corpus generator
+  dbus-daemon              # a private session bus for the notification tests
 )
 
 missing=()

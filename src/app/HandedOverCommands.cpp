@@ -6,6 +6,7 @@
 #include "core/runloop/RunFlags.h"
 #include "engine/BackupEngine.h"
 #include "engine/FrontEndRelay.h"
+#include "engine/RunNotice.h"
 #include "ui/windows/MainWindow.h"
 
 #include <QFileInfo>
@@ -144,6 +145,9 @@ void THandedOverCommands::run(QLocalSocket *socket, const TChannelLine &request)
         if (command == u"backup") {
             const BackupEngine::TBackupReport report =
                 m_engine.Backup(row, f[rfTarget], f[rfUseHistory] == u"1");
+            // Nobody may be watching a run the tool started (cron, a timer).
+            NotifyRunEnd(m_store.ProfileList.GetTokenStr(row, "Name"), report,
+                         m_store.LogsFileName);
             return EncodeBackupEnd(report, StopFlag != RunFlagOff);
         }
         const std::optional<TScanOutcome> outcome =

@@ -14,6 +14,7 @@
 #include "core/platform/SystemError.h"
 #include "core/runloop/RunFlags.h"
 #include "engine/BackupEngine.h"
+#include "engine/RunNotice.h"
 #include "history/BackgroundHistory.h"
 #include "logs/LogBuffer.h"
 
@@ -40,8 +41,9 @@ const QString kUsage = QStringLiteral(
     "  options PROFILE [--conflict skip|overwrite|update] [--layout relative|full|flat]\n"
     "          [--skip-hidden yes|no]\n"
     "                             show or change a profile's backup options\n"
-    "  backup PROFILE TARGET [--no-history] [--no-wait]\n"
-    "                             back up a profile into the folder TARGET\n"
+    "  backup PROFILE TARGET [--no-history] [--no-wait] [--notify]\n"
+    "                             back up a profile into the folder TARGET; --notify\n"
+    "                             shows a desktop notification when it ends\n"
     "  count PROFILE [--no-wait]  count the files and bytes a profile covers\n"
     "  check PROFILE [--no-wait]  list the files its backup history does not hold yet\n"
     "  history PROFILE            totals of a profile's backup history\n"
@@ -71,13 +73,14 @@ const QList<TCommandSpec> kCommands = {
     {"create", 1, 2, {}},
     {"add", 2, 2, {"target", "exclude", "allow-missing"}},
     {"options", 1, 1, {"conflict", "layout", "skip-hidden"}},
-    {"backup", 2, 2, {"no-history", "no-wait"}},
+    {"backup", 2, 2, {"no-history", "no-wait", "notify"}},
     {"count", 1, 1, {"no-wait"}},
     {"check", 1, 1, {"no-wait"}},
     {"history", 1, 1, {}},
 };
-const QStringList kCommandOptions = {"target", "exclude",    "allow-missing", "conflict",
-                                     "layout", "no-history", "skip-hidden",   "no-wait"};
+const QStringList kCommandOptions = {"target",      "exclude", "allow-missing",
+                                     "conflict",    "layout",  "no-history",
+                                     "skip-hidden", "no-wait", "notify"};
 // The commands the desktop program runs for the tool while it holds the data folder.
 const QStringList kHandedOverCommands = {"backup", "count", "check"};
 
@@ -337,6 +340,8 @@ private:
         BackupEngine engine(m_store, history, log, front);
         const BackupEngine::TBackupReport report =
             engine.Backup(row, folder, !m_parser.isSet("no-history"));
+        if (m_parser.isSet("notify"))
+            NotifyRunEnd(token(row, "Name"), report, m_store.LogsFileName);
         return backupStatus(report, front.LastStatus(), StopFlag != RunFlagOff);
     }
 
@@ -458,6 +463,7 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
                        {"skip-hidden", "Skip names starting with a dot.", "yes|no"},
                        {"no-history", "Compare every file with its target."},
                        {"no-wait", "Do not wait for the desktop program's run."},
+                       {"notify", "A desktop notification when the backup ends."},
                        {"allow-missing", "Add a path that does not exist yet."}});
     try {
         if (!parser.parse(QStringList{"fernhold-cli"} + arguments))
