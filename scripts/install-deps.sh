@@ -12,6 +12,7 @@ packages=(
   dosfstools fusefat       # a vfat target (ignores letter case) where the kernel cannot mount one
   rsync time python3       # bench/: the comparison runs, peak memory, corpus generator
   dbus-daemon              # a private session bus for the notification tests
+  systemd                  # systemd-analyze verify: the schedule units
 )
 
 missing=()

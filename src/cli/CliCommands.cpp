@@ -6,12 +6,14 @@
 #include "core/FileError.h"
 #include "core/ItemPaths.h"
 #include "core/Records.h"
+#include "core/Schedules.h"
 #include "core/platform/CommandChannel.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/SystemError.h"
+#include "core/platform/UserServices.h"
 #include "core/runloop/RunFlags.h"
 #include "engine/BackupEngine.h"
 #include "engine/RunNotice.h"
@@ -19,6 +21,7 @@
 #include "logs/LogBuffer.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -47,6 +50,12 @@ const QString kUsage = QStringLiteral(
     "  count PROFILE [--no-wait]  count the files and bytes a profile covers\n"
     "  check PROFILE [--no-wait]  list the files its backup history does not hold yet\n"
     "  history PROFILE            totals of a profile's backup history\n"
+    "  schedule PROFILE TARGET --daily HH:MM | --weekly DAY HH:MM | --hourly [--cron]\n"
+    "                             back up PROFILE into TARGET by itself: writes and\n"
+    "                             enables systemd user units (--cron: prints a crontab\n"
+    "                             line instead); DAY is Mon, Tue, ... Sun\n"
+    "  schedule PROFILE --off     remove a profile's schedule\n"
+    "  schedule --list            the scheduled profiles and when they run\n"
     "\n"
     "PROFILE is a profile's name or its number. --data DIR uses the data folder DIR.\n"
     "--quiet hides the progress line. Ctrl+C stops a backup, a count or a check.\n"
@@ -77,10 +86,12 @@ const QList<TCommandSpec> kCommands = {
     {"count", 1, 1, {"no-wait"}},
     {"check", 1, 1, {"no-wait"}},
     {"history", 1, 1, {}},
+    {"schedule", 0, 3, {"daily", "weekly", "hourly", "off", "list", "cron"}},
 };
-const QStringList kCommandOptions = {"target",      "exclude", "allow-missing",
-                                     "conflict",    "layout",  "no-history",
-                                     "skip-hidden", "no-wait", "notify"};
+const QStringList kCommandOptions = {"target", "exclude",    "allow-missing", "conflict",
+                                     "layout", "no-history", "skip-hidden",   "no-wait",
+                                     "notify", "daily",      "weekly",        "hourly",
+                                     "off",    "list",       "cron"};
 // The commands the desktop program runs for the tool while it holds the data folder.
 const QStringList kHandedOverCommands = {"backup", "count", "check"};
 
@@ -153,6 +164,8 @@ public:
             return list();
         if (command == "create")
             return create(arguments[0], arguments.value(1));
+        if (command == "schedule")
+            return schedule(arguments);
         const int row = profileRow(arguments[0]);
         if (command == "add")
             return add(row, arguments[1]);
@@ -330,6 +343,91 @@ private:
         return ecDone;
     }
 
+    int schedule(const QStringList &arguments)
+    {
+        if (m_parser.isSet("list")) {
+            if (!arguments.isEmpty())
+                throw TCliError{QStringLiteral("schedule --list takes no profile.")};
+            for (const TListedSchedule &listed : ListSchedules(m_store.DataFolder())) {
+                const int row = m_store.FindProfile(listed.IdKey);
+                m_out << listed.IdKey << '\t' << (row >= 0 ? token(row, "Name") : QString()) << '\t'
+                      << listed.OnCalendar << '\n';
+            }
+            return ecDone;
+        }
+        if (arguments.isEmpty())
+            throw TCliError{QStringLiteral("schedule needs a profile, or --list.")};
+        const int row = profileRow(arguments[0]);
+        const QString idKey = token(row, "IDKey");
+        const QString name = token(row, "Name");
+        if (m_parser.isSet("off")) {
+            m_out << (RemoveScheduleUnits(idKey, m_store.DataFolder())
+                          ? QStringLiteral("Removed the schedule of %1.\n")
+                          : QStringLiteral("%1 has no schedule.\n"))
+                         .arg(name);
+            return ecDone;
+        }
+        const TSchedule when = scheduleOf(arguments);
+        const QStringList command =
+            ScheduledBackupCommand(QCoreApplication::applicationFilePath(), m_store.DataFolder(),
+                                   idKey, targetFolder(arguments[1]));
+        if (m_parser.isSet("cron")) {
+            m_out << DisplayFileName(CronLine(when, command)) << '\n';
+            return ecDone;
+        }
+        WriteScheduleUnits(idKey, name, when, command);
+        const QString timer = ScheduleUnitName(idKey) + QStringLiteral(".timer");
+        m_out << QStringLiteral("Wrote %1/%2 and its .service (%3).\n")
+                     .arg(ScheduleUnitFolder(), timer, OnCalendarText(when));
+        if (RunUserSystemctl({"daemon-reload"}) && RunUserSystemctl({"enable", "--now", timer})) {
+            m_out << QStringLiteral("Enabled; the next run shows in: systemctl --user "
+                                    "list-timers %1\n")
+                         .arg(timer);
+        } else {
+            m_out << QStringLiteral("systemctl --user is not available here. Enable the "
+                                    "schedule in a session with a user manager:\n"
+                                    "  systemctl --user daemon-reload && systemctl --user "
+                                    "enable --now %1\n"
+                                    "or add the line that --cron prints to your crontab "
+                                    "(crontab -e).\n")
+                         .arg(timer);
+        }
+        return ecDone;
+    }
+
+    // The period the options name; PROFILE TARGET and, for --weekly, HH:MM in `arguments`.
+    TSchedule scheduleOf(const QStringList &arguments) const
+    {
+        const int periods = int(m_parser.isSet("daily")) + int(m_parser.isSet("weekly")) +
+                            int(m_parser.isSet("hourly"));
+        if (periods != 1)
+            throw TCliError{QStringLiteral(
+                "schedule needs one of --daily HH:MM, --weekly DAY HH:MM, --hourly or --off.")};
+        const qsizetype expected = m_parser.isSet("weekly") ? 3 : 2;
+        if (arguments.size() != expected)
+            throw TCliError{QStringLiteral("Wrong number of arguments for schedule.\n\n") + kUsage};
+        TSchedule when;
+        if (m_parser.isSet("hourly")) {
+            when.Period = TSchedule::TPeriod::Hourly;
+            return when;
+        }
+        QString time = m_parser.value("daily");
+        if (m_parser.isSet("weekly")) {
+            when.Period = TSchedule::TPeriod::Weekly;
+            const QString word = m_parser.value("weekly").left(3).toLower();
+            const qsizetype day = WeekdayNames().indexOf(word.left(1).toUpper() + word.mid(1));
+            if (day < 0)
+                throw TCliError{
+                    QStringLiteral("--weekly takes a day: %1").arg(WeekdayNames().join(", "))};
+            when.Weekday = int(day) + 1;
+            time = arguments[2];
+        }
+        when.Time = QTime::fromString(time, QStringLiteral("H:mm"));
+        if (!when.Time.isValid())
+            throw TCliError{QStringLiteral("The time must be HH:MM (00:00 to 23:59): ") + time};
+        return when;
+    }
+
     int backup(int row, const QString &target)
     {
         const QString folder = targetFolder(target);
@@ -464,6 +562,12 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
                        {"no-history", "Compare every file with its target."},
                        {"no-wait", "Do not wait for the desktop program's run."},
                        {"notify", "A desktop notification when the backup ends."},
+                       {"daily", "Every day at HH:MM.", "HH:MM"},
+                       {"weekly", "Every week on DAY.", "DAY"},
+                       {"hourly", "Every hour."},
+                       {"off", "No schedule."},
+                       {"list", "The schedules."},
+                       {"cron", "A crontab line instead of systemd units."},
                        {"allow-missing", "Add a path that does not exist yet."}});
     try {
         if (!parser.parse(QStringList{"fernhold-cli"} + arguments))
