@@ -13,7 +13,6 @@
 #include "core/platform/FileSystem.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/SystemError.h"
-#include "core/platform/UserServices.h"
 #include "core/runloop/RunFlags.h"
 #include "engine/BackupEngine.h"
 #include "engine/RunNotice.h"
@@ -375,22 +374,20 @@ private:
             m_out << DisplayFileName(CronLine(when, command)) << '\n';
             return ecDone;
         }
-        WriteScheduleUnits(idKey, name, when, command);
+        const bool enabled = ApplySchedule(idKey, name, when, command);
         const QString timer = ScheduleUnitName(idKey) + QStringLiteral(".timer");
         m_out << QStringLiteral("Wrote %1/%2 and its .service (%3).\n")
                      .arg(ScheduleUnitFolder(), timer, OnCalendarText(when));
-        if (RunUserSystemctl({"daemon-reload"}) && RunUserSystemctl({"enable", "--now", timer})) {
+        if (enabled) {
             m_out << QStringLiteral("Enabled; the next run shows in: systemctl --user "
                                     "list-timers %1\n")
                          .arg(timer);
         } else {
             m_out << QStringLiteral("systemctl --user is not available here. Enable the "
-                                    "schedule in a session with a user manager:\n"
-                                    "  systemctl --user daemon-reload && systemctl --user "
-                                    "enable --now %1\n"
+                                    "schedule in a session with a user manager:\n  %1\n"
                                     "or add the line that --cron prints to your crontab "
                                     "(crontab -e).\n")
-                         .arg(timer);
+                         .arg(EnableCommandText(idKey));
         }
         return ecDone;
     }

@@ -192,3 +192,70 @@ QList<TListedSchedule> ListSchedules(const QString &dataFolder)
     }
     return schedules;
 }
+
+bool ApplySchedule(const QString &idKey, const QString &profileName, const TSchedule &schedule,
+                   const QStringList &command)
+{
+    WriteScheduleUnits(idKey, profileName, schedule, command);
+    return RunUserSystemctl({QStringLiteral("daemon-reload")}) &&
+           RunUserSystemctl({QStringLiteral("enable"), QStringLiteral("--now"),
+                             ScheduleUnitName(idKey) + QStringLiteral(".timer")});
+}
+
+QString EnableCommandText(const QString &idKey)
+{
+    return QStringLiteral("systemctl --user daemon-reload && systemctl --user enable --now ") +
+           ScheduleUnitName(idKey) + QStringLiteral(".timer");
+}
+
+std::optional<TProfileSchedule> ReadSchedule(const QString &idKey, const QString &dataFolder)
+{
+    const QString execStart = unitValue(unitFile(idKey, ".service"), QStringLiteral("ExecStart"));
+    if (!runsOn(execStart, dataFolder))
+        return std::nullopt;
+    const QString onCalendar = unitValue(unitFile(idKey, ".timer"), QStringLiteral("OnCalendar"));
+    TProfileSchedule read;
+    TSchedule &schedule = read.Schedule;
+    const QStringList words = onCalendar.split(u' ', Qt::SkipEmptyParts);
+    if (onCalendar == OnCalendarText({TSchedule::TPeriod::Hourly, 1, {}})) {
+        schedule.Period = TSchedule::TPeriod::Hourly;
+    } else if (words.size() == 3 && WeekdayNames().contains(words[0])) {
+        schedule.Period = TSchedule::TPeriod::Weekly;
+        schedule.Weekday = int(WeekdayNames().indexOf(words[0])) + 1;
+        schedule.Time = QTime::fromString(words[2], QStringLiteral("HH:mm:ss"));
+    } else if (words.size() == 2) {
+        schedule.Time = QTime::fromString(words[1], QStringLiteral("HH:mm:ss"));
+    }
+    if (schedule.Period != TSchedule::TPeriod::Hourly && !schedule.Time.isValid())
+        return std::nullopt;
+    // The target is the argument after the profile key: "backup" "KEY" "TARGET".
+    const QString keyArgument = systemdArgument(QStringLiteral("backup")) + u' ' +
+                                systemdArgument(idKey) + QStringLiteral(" \"");
+    const qsizetype start = execStart.indexOf(keyArgument);
+    if (start < 0)
+        return std::nullopt;
+    QString target;
+    for (qsizetype i = start + keyArgument.size(); i < execStart.size(); ++i) {
+        if (execStart[i] == u'"')
+            break;
+        if (execStart[i] == u'\\' && i + 1 < execStart.size())
+            ++i;
+        target += execStart[i];
+    }
+    read.Target = target.replace(QStringLiteral("%%"), QStringLiteral("%"))
+                      .replace(QStringLiteral("$$"), QStringLiteral("$"));
+    return read;
+}
+
+QDateTime NextRun(const TSchedule &schedule, const QDateTime &now)
+{
+    if (schedule.Period == TSchedule::TPeriod::Hourly) {
+        const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
+        return hour.addSecs(3600);
+    }
+    QDateTime next(now.date(), schedule.Time);
+    while (next <= now || (schedule.Period == TSchedule::TPeriod::Weekly &&
+                           next.date().dayOfWeek() != schedule.Weekday))
+        next = next.addDays(1);
+    return next;
+}

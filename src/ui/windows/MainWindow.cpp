@@ -18,6 +18,7 @@
 #include "ui/dialogs/InputText.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/Placement.h"
+#include "ui/dialogs/ScheduleDialog.h"
 #include "ui/dialogs/VerifyDialog.h"
 #include "ui/models/ProfileListModel.h"
 #include "ui/widgets/ColumnLimits.h"
@@ -178,6 +179,8 @@ void TForm1::CreateMenus()
     addSeparator(PopupMenu1, "N1");
     connect(addEntry(PopupMenu1, "mnProfileOptions", QStringLiteral("Edit Options"), "options"),
             &QAction::triggered, this, &TForm1::mnProfileOptionsClick);
+    connect(addEntry(PopupMenu1, "mnSchedule", QStringLiteral("Schedule...")), &QAction::triggered,
+            this, &TForm1::mnScheduleClick);
     addSeparator(PopupMenu1, "N3");
     connect(addEntry(PopupMenu1, "mnCount", QStringLiteral("Count Files and Sizes")),
             &QAction::triggered, this, &TForm1::mnCountClick);
@@ -481,6 +484,13 @@ void TForm1::mnProfileOptionsClick()
     const int row = SelectedRow();
     if (row >= 0)
         EditBackupOptions(m_store, row);
+}
+
+void TForm1::mnScheduleClick()
+{
+    const int row = SelectedRow();
+    if (row >= 0)
+        EditSchedule(m_store, row, QCoreApplication::applicationDirPath());
 }
 
 void TForm1::sbDeleteProfileClick()
