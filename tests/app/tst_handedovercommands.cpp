@@ -5,6 +5,7 @@
 #include "app/AppStyle.h"
 #include "app/DesktopProgram.h"
 #include "app/FernholdApplication.h"
+#include "core/platform/CommandChannel.h"
 #include "core/platform/SingleInstance.h"
 #include "support/DialogSteps.h"
 #include "support/DuringProgress.h"
@@ -13,6 +14,7 @@
 #include "ui/windows/MainWindow.h"
 
 #include <QDirIterator>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
@@ -90,6 +92,8 @@ private slots:
     void aCommandBesideTheProgramPrintsWhatADirectRunPrints();
     void commandsThatChangeProfilesAreRefusedWhileTheProgramIsOpen();
     void aRunUnderWayMakesTheToolWaitOrWithNoWaitEndBusy();
+    void aRequestTheProgramCannotTakeIsRefused_data();
+    void aRequestTheProgramCannotTakeIsRefused();
 };
 
 void TestHandedOverCommands::aCommandBesideTheProgramPrintsWhatADirectRunPrints_data()
@@ -183,6 +187,47 @@ void TestHandedOverCommands::aRunUnderWayMakesTheToolWaitOrWithNoWaitEndBusy()
     QTRY_COMPARE_WITH_TIMEOUT(waiting.state(), QProcess::NotRunning, 60000);
     QCOMPARE(waiting.exitCode(), 0);
     QCOMPARE(filesBelow(folder.file("second")), filesBelow(folder.file("target")));
+}
+
+void TestHandedOverCommands::aRequestTheProgramCannotTakeIsRefused_data()
+{
+    // The request's fields after its word; "<data>" stands for the program's Data folder.
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("another data folder") << QStringList{"1", "<other>", "count", "wait", "Docs"}
+                                         << "Fernhold holds another data folder than ";
+    QTest::newRow("another protocol version")
+        << QStringList{"2", "<data>", "count", "wait", "Docs"}
+        << "This Fernhold speaks another version of the hand-over";
+    QTest::newRow("a command that changes profiles")
+        << QStringList{"1", "<data>", "create", "wait", "Docs"}
+        << "Fernhold does not run this command for fernhold-cli.";
+}
+
+void TestHandedOverCommands::aRequestTheProgramCannotTakeIsRefused()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, answer);
+    TestFolder folder;
+    TestFolder other;
+    makeProfile(folder, false);
+    makeProfile(other, false);
+    OpenProgram open(folder.path());
+    QVERIFY(open.Started);
+    const QString data = open.Program.Store().DataFolder();
+    fields.replaceInStrings("<data>", data).replaceInStrings("<other>", other.file("Data/"));
+
+    QLocalSocket socket;
+    socket.connectToServer(TSingleInstance::PrivateFolder() + '/' +
+                           TSingleInstance::InstanceName(data));
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(EncodeChannelLine("fernhold-command", fields));
+    QTRY_VERIFY(socket.canReadLine());
+    const TChannelLine line = DecodeChannelLine(socket.readLine());
+    QCOMPARE(line.Word, "refused");
+    QVERIFY2(line.Fields.value(0).startsWith(answer), qPrintable(line.Fields.value(0)));
+    // Nothing ran: the profile has no backup.
+    QCOMPARE(open.Program.Store().ProfileList.GetTokenStr(0, "BackupDate"), QString());
 }
 
 int main(int argc, char **argv)
