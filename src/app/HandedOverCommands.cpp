@@ -118,15 +118,18 @@ void THandedOverCommands::run(QLocalSocket *socket, const TChannelLine &request)
         m_log);
     // The tool's Ctrl+C, or the tool ending, stops the operation as the Stop button does.
     const auto stop = [] { StopFlag = RunFlagOn; };
+    const auto readStops = [socket, stop] {
+        while (socket->canReadLine()) {
+            if (DecodeChannelLine(socket->readLine()).Word == u"stop")
+                stop();
+        }
+    };
     const QMetaObject::Connection stopLine =
-        connect(socket, &QLocalSocket::readyRead, this, [socket, stop] {
-            while (socket->canReadLine()) {
-                if (DecodeChannelLine(socket->readLine()).Word == u"stop")
-                    stop();
-            }
-        });
+        connect(socket, &QLocalSocket::readyRead, this, readStops);
     const QMetaObject::Connection toolGone =
         connect(socket, &QLocalSocket::disconnected, this, stop);
+    // A stop the tool sent while its command waited is already here.
+    readStops();
     m_front.SetRelay(&encoder);
     // An error that cuts the operation short (the status line shows it) ends the connection,
     // and the tool says that the program ended before the operation did.
