@@ -31,13 +31,10 @@ void makeProfile(TestFolder &folder, bool withMissing)
     folder.write("source/a.txt", "alpha");
     folder.write("source/sub/b.txt", "beta");
     folder.makeFolder("target");
-    const QString data = folder.file("Data");
-    QCOMPARE(RunTool({"--data", data, "create", "Docs"}).ExitCode, 0);
-    QCOMPARE(RunTool({"--data", data, "add", "Docs", folder.file("source")}).ExitCode, 0);
+    QStringList paths{folder.file("source")};
     if (withMissing)
-        QCOMPARE(RunTool({"--data", data, "add", "Docs", folder.file("gone"), "--allow-missing"})
-                     .ExitCode,
-                 0);
+        paths << folder.file("gone");
+    QVERIFY(MakeProfileWithTool(folder.file("Data"), paths));
 }
 
 // The tool's arguments for `folder`: "<folder>" stands for its path.

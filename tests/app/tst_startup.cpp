@@ -29,8 +29,7 @@ void TestStartUp::quitDuringAPausedCopyEndsTheProgramOnceTheRunHasWoundUp()
     folder.write("source/a.txt", "alpha");
     const QString target = folder.makeFolder("target");
     const QString data = folder.file("Data");
-    QCOMPARE(RunTool({"--data", data, "create", "Docs"}).ExitCode, 0);
-    QCOMPARE(RunTool({"--data", data, "add", "Docs", folder.file("source")}).ExitCode, 0);
+    QVERIFY(MakeProfileWithTool(data, {folder.file("source")}));
 
     // Paused before the first copy, then Quit.
     DuringProgress quit(1, [](QWidget *progress) {

@@ -104,12 +104,10 @@ void TestRunNotice::theEndOfABackupIsNotified()
     TestFolder folder;
     folder.write("source/a.txt", "alpha");
     const QString data = folder.file("Data");
-    QCOMPARE(RunTool({"--data", data, "create", "Docs"}).ExitCode, 0);
-    QCOMPARE(RunTool({"--data", data, "add", "Docs", folder.file("source")}).ExitCode, 0);
+    QStringList paths{folder.file("source")};
     if (withMissing)
-        QCOMPARE(RunTool({"--data", data, "add", "Docs", folder.file("gone"), "--allow-missing"})
-                     .ExitCode,
-                 0);
+        paths << folder.file("gone");
+    QVERIFY(MakeProfileWithTool(data, paths));
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
     const TToolRun run =
         RunTool({"--data", data, "backup", "Docs", folder.makeFolder("target"), "--notify"});

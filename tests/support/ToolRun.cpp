@@ -23,3 +23,12 @@ TToolRun RunTool(const QStringList &arguments)
     run.Err = QString::fromUtf8(tool.readAllStandardError());
     return run;
 }
+
+bool MakeProfileWithTool(const QString &data, const QStringList &paths)
+{
+    bool made = RunTool({"--data", data, "create", "Docs"}).ExitCode == 0;
+    for (const QString &path : paths)
+        made =
+            made && RunTool({"--data", data, "add", "Docs", path, "--allow-missing"}).ExitCode == 0;
+    return made;
+}

@@ -14,3 +14,8 @@ struct TToolRun {
 // Runs the built fernhold-cli with `arguments` to its end. Events are processed meanwhile, so
 // that a desktop program in the test's own process can serve it.
 TToolRun RunTool(const QStringList &arguments);
+
+// Makes the profile "Docs" in the Data folder `data` with the tool, as a user would, and adds
+// `paths` to it (with --allow-missing, so that one may be missing). True when every step
+// succeeded.
+bool MakeProfileWithTool(const QString &data, const QStringList &paths);
