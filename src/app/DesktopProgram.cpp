@@ -2,6 +2,8 @@
 
 #include "DesktopFrontEnd.h"
 #include "FernholdApplication.h"
+#include "HandedOverCommands.h"
+#include "RelayedFrontEnd.h"
 #include "core/platform/SingleInstance.h"
 #include "engine/BackupEngine.h"
 #include "ui/windows/LogsWindow.h"
@@ -12,7 +14,10 @@ TDesktopProgram::TDesktopProgram(const QString &programFolder)
       m_form1(std::make_unique<TForm1>(m_store, m_log)),
       m_formLogs(std::make_unique<TFormLogs>(m_log, m_store)), m_history(m_store),
       m_front(std::make_unique<TDesktopFrontEnd>(*m_form1, *m_formLogs)),
-      m_engine(std::make_unique<BackupEngine>(m_store, m_history, m_log, *m_front))
+      m_relayedFront(std::make_unique<TRelayedFrontEnd>(*m_front)),
+      m_engine(std::make_unique<BackupEngine>(m_store, m_history, m_log, *m_relayedFront)),
+      m_handedOver(std::make_unique<THandedOverCommands>(m_store, m_log, *m_engine, *m_relayedFront,
+                                                         *m_form1))
 {
     m_form1->SetLogsWindow(m_formLogs.get());
     m_form1->SetEngine(m_engine.get(), m_front.get());
@@ -30,6 +35,8 @@ void TDesktopProgram::AcceptHandOvers(TSingleInstance &instance)
     TForm1 *form = m_form1.get();
     instance.SetMinimisedQuery([form] { return form->isMinimized(); });
     QObject::connect(&instance, &TSingleInstance::HandOverReceived, form, &TForm1::BringToFront);
+    QObject::connect(&instance, &TSingleInstance::CommandReceived, m_handedOver.get(),
+                     &THandedOverCommands::Accept);
 }
 
 TDesktopProgram::~TDesktopProgram()
@@ -43,7 +50,9 @@ TDesktopProgram::~TDesktopProgram()
     if (TFernholdApplication *app = TFernholdApplication::Instance())
         app->SetExceptionHandler({});
     m_form1->SetEngine(nullptr, nullptr);
+    m_handedOver.reset();
     m_engine.reset();
+    m_relayedFront.reset();
     m_front.reset();
     m_form1->SetLogsWindow(nullptr);
     m_formLogs.reset();

@@ -16,6 +16,8 @@ class BackupEngine;
 class TDesktopFrontEnd;
 class TForm1;
 class TFormLogs;
+class THandedOverCommands;
+class TRelayedFrontEnd;
 class TSingleInstance;
 
 class TDesktopProgram
@@ -27,7 +29,8 @@ public:
     TDesktopProgram(const TDesktopProgram &) = delete;
     TDesktopProgram &operator=(const TDesktopProgram &) = delete;
 
-    // A later start on the same Data folder brings the main window to the front.
+    // A later start on the same Data folder brings the main window to the front, and a backup,
+    // count or check of fernhold-cli on it runs here.
     void AcceptHandOvers(TSingleInstance &instance);
 
     DataStore &Store() { return m_store; }
@@ -43,5 +46,7 @@ private:
     std::unique_ptr<TFormLogs> m_formLogs;
     BackgroundHistory m_history;
     std::unique_ptr<TDesktopFrontEnd> m_front;
+    std::unique_ptr<TRelayedFrontEnd> m_relayedFront;
     std::unique_ptr<BackupEngine> m_engine;
+    std::unique_ptr<THandedOverCommands> m_handedOver;
 };

@@ -49,40 +49,41 @@ int RunFernhold(int argc, char **argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     ApplyAppStyle(app);
     TShellInstalled shell;
-    // A session ending or `kill` closes the program the way its Quit button does, so the run
-    // under way winds up and the log and settings are written.
-    TStopSignalNotifier stopSignals;
-
     try {
-        const QString programFolder =
-            DataStore::ResolveProgramFolder(QCoreApplication::applicationDirPath());
-        // Checked before anything is loaded: a second start hands over and ends without
-        // writing the settings that the running instance owns.
-        const QString dataFolder = DataStore(programFolder).DataFolder();
-        TSingleInstance instance(dataFolder);
-        switch (instance.CheckPreviousInstance()) {
-        case TSingleInstance::TStart::HandedOver:
-            return 0;
-        case TSingleInstance::TStart::InUse:
-            ShowMessageDialog(
-                QStringLiteral("Fernhold"),
-                QStringLiteral("The data folder %1 is in use by fernhold-cli. Start Fernhold "
-                               "again when it has finished.")
-                    .arg(dataFolder));
-            return 1;
-        case TSingleInstance::TStart::Running:
-            break;
-        }
-        TDesktopProgram program(programFolder);
-        program.AcceptHandOvers(instance);
-        QObject::connect(&stopSignals, &TStopSignalNotifier::Received, &program.Form1(),
-                         &QWidget::close);
-        program.Form1().show();
-        return app.exec();
+        return RunProgram(DataStore::ResolveProgramFolder(QCoreApplication::applicationDirPath()));
     } catch (const std::exception &error) {
         // Started from a desktop menu nobody reads the terminal.
         std::fprintf(stderr, "Fernhold cannot start: %s\n", error.what());
         ShowMessageDialog(QStringLiteral("Error"), QString::fromUtf8(error.what()));
         return 1;
     }
+}
+
+int RunProgram(const QString &programFolder)
+{
+    // A session ending or `kill` closes the program the way its Quit button does, so the run
+    // under way winds up and the log and settings are written.
+    TStopSignalNotifier stopSignals;
+    // Checked before anything is loaded: a second start hands over and ends without writing
+    // the settings that the running instance owns.
+    const QString dataFolder = DataStore(programFolder).DataFolder();
+    TSingleInstance instance(dataFolder);
+    switch (instance.CheckPreviousInstance()) {
+    case TSingleInstance::TStart::HandedOver:
+        return 0;
+    case TSingleInstance::TStart::InUse:
+        ShowMessageDialog(QStringLiteral("Fernhold"),
+                          QStringLiteral("The data folder %1 is in use by fernhold-cli. Start "
+                                         "Fernhold again when it has finished.")
+                              .arg(dataFolder));
+        return 1;
+    case TSingleInstance::TStart::Running:
+        break;
+    }
+    TDesktopProgram program(programFolder);
+    program.AcceptHandOvers(instance);
+    QObject::connect(&stopSignals, &TStopSignalNotifier::Received, &program.Form1(),
+                     &QWidget::close);
+    program.Form1().show();
+    return QCoreApplication::exec();
 }

@@ -1,11 +1,14 @@
 #include "CliCommands.h"
 
+#include "HandOverClient.h"
 #include "RecordOutput.h"
 #include "TerminalFrontEnd.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/ItemPaths.h"
 #include "core/Records.h"
+#include "core/Schedules.h"
+#include "core/platform/CommandChannel.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
@@ -13,11 +16,13 @@
 #include "core/platform/SystemError.h"
 #include "core/runloop/RunFlags.h"
 #include "engine/BackupEngine.h"
+#include "engine/RunNotice.h"
 #include "history/BackgroundHistory.h"
 #include "history/HistoryExport.h"
 #include "logs/LogBuffer.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonValue>
@@ -49,10 +54,11 @@ const QString kUsage = QStringLiteral(
     "  options PROFILE [--conflict skip|overwrite|update] [--layout relative|full|flat]\n"
     "          [--skip-hidden yes|no]\n"
     "                             show or change a profile's backup options\n"
-    "  backup PROFILE TARGET [--no-history]\n"
-    "                             back up a profile into the folder TARGET\n"
-    "  count PROFILE              count the files and bytes a profile covers\n"
-    "  check PROFILE [--format tsv|json]\n"
+    "  backup PROFILE TARGET [--no-history] [--no-wait] [--notify]\n"
+    "                             back up a profile into the folder TARGET; --notify\n"
+    "                             shows a desktop notification when it ends\n"
+    "  count PROFILE [--no-wait]  count the files and bytes a profile covers\n"
+    "  check PROFILE [--format tsv|json] [--no-wait]\n"
     "                             list the files its backup history does not hold yet\n"
     "  history PROFILE [--format tsv|json]\n"
     "                             totals of a profile's backup history\n"
@@ -60,12 +66,21 @@ const QString kUsage = QStringLiteral(
     "                             write a profile's backup history to FILE as a web page\n"
     "                             or as tab-separated text (by default as FILE's name ends:\n"
     "                             .html or .htm, otherwise text)\n"
+    "  schedule PROFILE TARGET --daily HH:MM | --weekly DAY HH:MM | --hourly [--cron]\n"
+    "                             back up PROFILE into TARGET by itself: writes and\n"
+    "                             enables systemd user units (--cron: prints a crontab\n"
+    "                             line instead); DAY is Mon, Tue, ... Sun\n"
+    "  schedule PROFILE --off     remove a profile's schedule\n"
+    "  schedule --list            the scheduled profiles and when they run\n"
     "\n"
     "PROFILE is a profile's name or its number. --data DIR uses the data folder DIR.\n"
     "--quiet hides the progress line. Ctrl+C stops a backup, a count or a check.\n"
+    "While Fernhold is open on the data folder, it runs the backup, count or check and\n"
+    "the tool shows it; --no-wait ends at once when Fernhold is running another one.\n"
     "Exit status: 0 done, 1 some copies failed, sources are missing or unreadable or a\n"
     "data file could not be saved, 2 usage or data error, 3 stopped, 4 not enough space\n"
-    "on the target disk or on the disk of the data folder.\n");
+    "on the target disk or on the disk of the data folder, 5 busy: the data folder is in\n"
+    "use and the command cannot be handed over.\n");
 
 const QStringList kConflictWords = {"skip", "overwrite", "update"};
 const QStringList kLayoutWords = {"relative", "full", "flat"};
@@ -83,26 +98,54 @@ const QList<TCommandSpec> kCommands = {
     {"create", 1, 2, {}},
     {"add", 2, 2, {"target", "exclude", "allow-missing"}},
     {"options", 1, 1, {"conflict", "layout", "skip-hidden"}},
-    {"backup", 2, 2, {"no-history"}},
-    {"count", 1, 1, {}},
-    {"check", 1, 1, {"format"}},
+    {"backup", 2, 2, {"no-history", "no-wait", "notify"}},
+    {"count", 1, 1, {"no-wait"}},
+    {"check", 1, 1, {"format", "no-wait"}},
     {"history", 1, 1, {"format"}},
     {"items", 1, 1, {"format"}},
     {"remove", 2, 2, {}},
     {"rename", 2, 2, {}},
     {"delete", 1, 1, {"yes"}},
     {"export", 2, 2, {"html", "text"}},
+    {"schedule", 0, 3, {"daily", "weekly", "hourly", "off", "list", "cron"}},
 };
-const QStringList kCommandOptions = {"target", "exclude",    "allow-missing", "conflict",
-                                     "layout", "no-history", "skip-hidden",   "format",
-                                     "yes",    "html",       "text"};
+const QStringList kCommandOptions = {
+    "target", "exclude", "allow-missing", "conflict", "layout",  "no-history", "skip-hidden",
+    "format", "yes",     "html",          "text",     "no-wait", "notify",     "daily",
+    "weekly", "hourly",  "off",           "list",     "cron"};
 // Commands that only read: they make no data folder and write nothing in it.
 const QStringList kReadingCommands = {"list", "items", "count", "check", "history", "export"};
+// The commands the desktop program runs for the tool while it holds the data folder.
+const QStringList kHandedOverCommands = {"backup", "count", "check"};
 
-// A usage or data error: the message goes to standard error and the tool ends with ecUsage.
+// A refusal: the message goes to standard error and the tool ends with `Code`.
 struct TCliError {
     QString Message;
+    int Code = ecUsage;
 };
+
+QString noProfileMessage(const QString &nameOrKey)
+{
+    return QStringLiteral("No profile is named or numbered \"%1\"; fernhold-cli list shows them.")
+        .arg(nameOrKey);
+}
+
+// The backup's target as an absolute path; it must be an existing folder.
+QString targetFolder(const QString &target)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    if (!PathExists(folder) || FileExists(folder))
+        throw TCliError{QStringLiteral("The target folder does not exist: ") + target};
+    return folder;
+}
+
+// A count's, check's or history's exit status; `stopped`: a stop was requested by its end.
+int scanStatus(std::optional<TScanOutcome> outcome, bool stopped)
+{
+    if (outcome == TScanOutcome::Stopped || stopped)
+        return ecStopped;
+    return outcome == TScanOutcome::Incomplete ? ecCopiesFailed : ecDone;
+}
 
 // The word for an option number, or the number itself when it has none.
 QString optionWord(const QStringList &words, qint64 value)
@@ -148,6 +191,8 @@ public:
             return list();
         if (command == "create")
             return create(arguments[0], arguments.value(1));
+        if (command == "schedule")
+            return schedule(arguments);
         const int row = profileRow(arguments[0]);
         if (command == "add")
             return add(row, arguments[1]);
@@ -170,15 +215,58 @@ public:
         return scan(command, row);
     }
 
+    // While the desktop program holds the data folder: a backup, count or check runs there;
+    // anything else is refused.
+    int RunBeside(TSingleInstance &instance, const QString &command, const QStringList &arguments)
+    {
+        const std::unique_ptr<QLocalSocket> socket = instance.ConnectToRunningProgram();
+        if (!socket)
+            throw TCliError{QStringLiteral("The data folder %1 is in use by another "
+                                           "fernhold-cli; try again when it has finished.")
+                                .arg(m_store.DataFolder()),
+                            ecBusy};
+        if (!kHandedOverCommands.contains(command))
+            throw TCliError{QStringLiteral("Fernhold is open on the data folder %1, and "
+                                           "fernhold-cli %2 cannot run beside it. Close "
+                                           "Fernhold and run the command again, or make the "
+                                           "change in Fernhold's main window.")
+                                .arg(m_store.DataFolder(), command),
+                            ecBusy};
+        QStringList request{command, m_parser.isSet("no-wait") ? "no-wait" : "wait", arguments[0]};
+        if (command == "backup")
+            request << targetFolder(arguments[1]) << (m_parser.isSet("no-history") ? "0" : "1");
+        TerminalFrontEnd front(m_out, m_err, m_showProgress);
+        const THandOverAnswer answer = HandOverCommand(
+            *socket, EncodeCommandRequest(m_store.DataFolder(), request), front, m_err);
+        switch (answer.Kind) {
+        case THandOverAnswer::TKind::Ended:
+            return answer.End.IsBackup
+                       ? backupStatus(answer.End.Report, front.LastStatus(), answer.End.Stopped)
+                       : scanStatus(answer.End.Scan, answer.End.Stopped);
+        case THandOverAnswer::TKind::Busy:
+            throw TCliError{QStringLiteral("Fernhold is running a backup, a count or a check on "
+                                           "the data folder %1; try again when it has "
+                                           "finished, or leave out --no-wait to wait for it.")
+                                .arg(m_store.DataFolder()),
+                            ecBusy};
+        case THandOverAnswer::TKind::NoProfile:
+            throw TCliError{noProfileMessage(arguments[0])};
+        case THandOverAnswer::TKind::Refused:
+            throw TCliError{answer.Message, ecBusy};
+        case THandOverAnswer::TKind::Lost:
+            break;
+        }
+        m_out.flush();
+        m_err << QStringLiteral("Error: Fernhold ended before the %1 finished.\n").arg(command);
+        return StopFlag != RunFlagOff ? ecStopped : ecCopiesFailed;
+    }
+
 private:
     int profileRow(const QString &nameOrKey) const
     {
         const int row = m_store.FindProfile(nameOrKey);
         if (row < 0)
-            throw TCliError{
-                QStringLiteral("No profile is named or numbered \"%1\"; fernhold-cli list shows "
-                               "them.")
-                    .arg(nameOrKey)};
+            throw TCliError{noProfileMessage(nameOrKey)};
         // Names made before the tool refused a taken one may be shared; the first is no guess
         // to act on.
         if (token(row, "IDKey") != nameOrKey) {
@@ -481,11 +569,92 @@ private:
         return ecDone;
     }
 
+    int schedule(const QStringList &arguments)
+    {
+        if (m_parser.isSet("list")) {
+            if (!arguments.isEmpty())
+                throw TCliError{QStringLiteral("schedule --list takes no profile.")};
+            for (const TListedSchedule &listed : ListSchedules(m_store.DataFolder())) {
+                const int row = m_store.FindProfile(listed.IdKey);
+                m_out << listed.IdKey << '\t' << (row >= 0 ? token(row, "Name") : QString()) << '\t'
+                      << listed.OnCalendar << '\n';
+            }
+            return ecDone;
+        }
+        if (arguments.isEmpty())
+            throw TCliError{QStringLiteral("schedule needs a profile, or --list.")};
+        const int row = profileRow(arguments[0]);
+        const QString idKey = token(row, "IDKey");
+        const QString name = token(row, "Name");
+        if (m_parser.isSet("off")) {
+            m_out << (RemoveScheduleUnits(idKey, m_store.DataFolder())
+                          ? QStringLiteral("Removed the schedule of %1.\n")
+                          : QStringLiteral("%1 has no schedule.\n"))
+                         .arg(name);
+            return ecDone;
+        }
+        const TSchedule when = scheduleOf(arguments);
+        const QStringList command =
+            ScheduledBackupCommand(QCoreApplication::applicationFilePath(), m_store.DataFolder(),
+                                   idKey, targetFolder(arguments[1]));
+        if (m_parser.isSet("cron")) {
+            m_out << DisplayFileName(CronLine(when, command)) << '\n';
+            return ecDone;
+        }
+        const bool enabled = ApplySchedule(idKey, name, when, command);
+        const QString timer = ScheduleUnitName(idKey) + QStringLiteral(".timer");
+        m_out << QStringLiteral("Wrote %1/%2 and its .service (%3).\n")
+                     .arg(ScheduleUnitFolder(), timer, OnCalendarText(when));
+        if (enabled) {
+            m_out << QStringLiteral("Enabled; the next run shows in: systemctl --user "
+                                    "list-timers %1\n")
+                         .arg(timer);
+        } else {
+            m_out << QStringLiteral("systemctl --user is not available here. Enable the "
+                                    "schedule in a session with a user manager:\n  %1\n"
+                                    "or add the line that --cron prints to your crontab "
+                                    "(crontab -e).\n")
+                         .arg(EnableCommandText(idKey));
+        }
+        return ecDone;
+    }
+
+    // The period the options name; PROFILE TARGET and, for --weekly, HH:MM in `arguments`.
+    TSchedule scheduleOf(const QStringList &arguments) const
+    {
+        const int periods = int(m_parser.isSet("daily")) + int(m_parser.isSet("weekly")) +
+                            int(m_parser.isSet("hourly"));
+        if (periods != 1)
+            throw TCliError{QStringLiteral("schedule needs one of --daily HH:MM, --weekly "
+                                           "DAY HH:MM, --hourly or --off.")};
+        const qsizetype expected = m_parser.isSet("weekly") ? 3 : 2;
+        if (arguments.size() != expected)
+            throw TCliError{QStringLiteral("Wrong number of arguments for schedule.\n\n") + kUsage};
+        TSchedule when;
+        if (m_parser.isSet("hourly")) {
+            when.Period = TSchedule::TPeriod::Hourly;
+            return when;
+        }
+        QString time = m_parser.value("daily");
+        if (m_parser.isSet("weekly")) {
+            when.Period = TSchedule::TPeriod::Weekly;
+            const QString word = m_parser.value("weekly").left(3).toLower();
+            const qsizetype day = WeekdayNames().indexOf(word.left(1).toUpper() + word.mid(1));
+            if (day < 0)
+                throw TCliError{
+                    QStringLiteral("--weekly takes a day: %1").arg(WeekdayNames().join(", "))};
+            when.Weekday = int(day) + 1;
+            time = arguments[2];
+        }
+        when.Time = QTime::fromString(time, QStringLiteral("H:mm"));
+        if (!when.Time.isValid())
+            throw TCliError{QStringLiteral("The time must be HH:MM (00:00 to 23:59): ") + time};
+        return when;
+    }
+
     int backup(int row, const QString &target)
     {
-        const QString folder = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-        if (!PathExists(folder) || FileExists(folder))
-            throw TCliError{QStringLiteral("The target folder does not exist: ") + target};
+        const QString folder = targetFolder(target);
         LogBuffer log(m_store.LogsFileName);
         log.Load(m_store.LogsKeepDays);
         BackgroundHistory history(m_store);
@@ -493,18 +662,29 @@ private:
         BackupEngine engine(m_store, history, log, front);
         const BackupEngine::TBackupReport report =
             engine.Backup(row, folder, !m_parser.isSet("no-history"));
+        if (m_parser.isSet("notify"))
+            NotifyRunEnd(token(row, "Name"), report, m_store.LogsFileName);
+        return backupStatus(report, front.LastStatus(), StopFlag != RunFlagOff);
+    }
+
+    // Ends a backup's output with the run's closing summary `lastStatus` and a record that
+    // could not be saved, and gives its exit status; `stopped`: a stop was requested by its
+    // end.
+    int backupStatus(const BackupEngine::TBackupReport &report, const QString &lastStatus,
+                     bool stopped)
+    {
         if (report.Status != BackupEngine::TBackupStatus::Ran)
             throw TCliError{
                 QStringLiteral("Add folders or files first: fernhold-cli add PROFILE PATH")};
-        if (!front.LastStatus().isEmpty())
-            m_out << DisplayFileName(front.LastStatus()) << '\n';
+        if (!lastStatus.isEmpty())
+            m_out << DisplayFileName(lastStatus) << '\n';
         if (!report.Result.SaveError.isEmpty()) {
             m_out.flush();
             m_err << QStringLiteral("Error: ") << DisplayFileName(report.Result.SaveError) << '\n';
             return report.Result.SaveNoSpace ? ecNoSpace : ecSaveFailed;
         }
         // A stop that came while the run was writing its records still counts.
-        if (StopFlag != RunFlagOff)
+        if (stopped)
             return ecStopped;
         const TBackupResult &result = report.Result;
         switch (result.Outcome) {
@@ -541,9 +721,7 @@ private:
             engine.CountBackedUp(row);
         if (records)
             printNewFiles(front.NewFiles());
-        if (outcome == TScanOutcome::Stopped || StopFlag != RunFlagOff)
-            return ecStopped;
-        return outcome == TScanOutcome::Incomplete ? ecCopiesFailed : ecDone;
+        return scanStatus(outcome, StopFlag != RunFlagOff);
     }
 
     const QCommandLineParser &m_parser;
@@ -574,8 +752,8 @@ const TCommandSpec &commandSpec(const QCommandLineParser &parser)
     throw TCliError{QStringLiteral("Unknown command: %1\n\n").arg(positional[0]) + kUsage};
 }
 
-// A data file that cannot be read, or is no regular file, is a data error; one that cannot be
-// saved is a failure, or a full disk.
+// A data file that cannot be read, or is no regular file, is a data error; one that cannot
+// be saved is a failure, or a full disk.
 int exitCodeOf(const FileError &error)
 {
     if (error.Kind() != FileError::TKind::Write)
@@ -617,7 +795,15 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
                        {"format", "Output for scripts.", "tsv|json"},
                        {"yes", "Delete without the question."},
                        {"html", "Export a web page."},
-                       {"text", "Export tab-separated text."}});
+                       {"text", "Export tab-separated text."},
+                       {"no-wait", "Do not wait for the desktop program's run."},
+                       {"notify", "A desktop notification when the backup ends."},
+                       {"daily", "Every day at HH:MM.", "HH:MM"},
+                       {"weekly", "Every week on DAY.", "DAY"},
+                       {"hourly", "Every hour."},
+                       {"off", "No schedule."},
+                       {"list", "The schedules."},
+                       {"cron", "A crontab line instead of systemd units."}});
     try {
         if (!parser.parse(QStringList{"fernhold-cli"} + arguments))
             throw TCliError{parser.errorText() + "\n\n" + kUsage};
@@ -633,15 +819,14 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
         const auto [programFolder, dataFolderName] = dataLocation(parser, executableFolder);
         TCliSession session(parser, programFolder, dataFolderName, out, err);
         TSingleInstance instance(session.Store().DataFolder());
+        const QStringList commandArguments = parser.positionalArguments().mid(1);
         if (!instance.TryLock())
-            throw TCliError{QStringLiteral("The data folder %1 is in use by Fernhold or another "
-                                           "fernhold-cli; try again when it has finished.")
-                                .arg(session.Store().DataFolder())};
-        return session.Run(spec.Name, parser.positionalArguments().mid(1));
+            return session.RunBeside(instance, spec.Name, commandArguments);
+        return session.Run(spec.Name, commandArguments);
     } catch (const TCliError &error) {
         out.flush();
         err << DisplayFileName(error.Message) << (error.Message.endsWith('\n') ? "" : "\n");
-        return ecUsage;
+        return error.Code;
     } catch (const FileError &error) {
         out.flush();
         err << QStringLiteral("Error: ") << QString::fromUtf8(error.what()) << '\n';

@@ -129,15 +129,18 @@ void TerminalFrontEnd::AddTextLine(const QString &Line)
 
 void TerminalFrontEnd::ShowLogsWindow()
 {
-    if (!m_log)
-        return;
+    if (m_log)
+        ShowLogErrors(m_log->Lines().mid(m_logStart), m_log->FileName());
+}
+
+void TerminalFrontEnd::ShowLogErrors(const QStringList &lines, const QString &fileName)
+{
     m_line.Clear();
-    const QStringList &lines = m_log->Lines();
-    for (qsizetype i = m_logStart; i < lines.size(); ++i) {
-        const QString message = lines[i].mid(kLogStampLength);
+    for (const QString &line : lines) {
+        const QString message = line.mid(kLogStampLength);
         if (message.startsWith(QStringLiteral("Error: ")))
             m_err << message << '\n';
     }
-    m_err << QStringLiteral("The log is in ") << m_log->FileName() << '\n';
+    m_err << QStringLiteral("The log is in ") << fileName << '\n';
     m_err.flush();
 }

@@ -51,6 +51,9 @@ public:
     void NewFileFound(const TNewFileReport &file) override { m_newFiles.append(file); }
     void echoStatus(const QString &Text) override { m_lastStatus = Text; }
     void ShowLogsWindow() override;
+    // What ShowLogsWindow shows for the log `lines` (added since the operation began) of the log
+    // file `fileName`: their error messages on standard error, and where the log is.
+    void ShowLogErrors(const QStringList &lines, const QString &fileName);
 
 private:
     TProgressModel &model();

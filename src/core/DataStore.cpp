@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "FileError.h"
 #include "Records.h"
+#include "Schedules.h"
 #include "Tokens.h"
 #include "core/platform/DataFile.h"
 #include "core/platform/FileSystem.h"
@@ -258,6 +259,8 @@ void DataStore::DeleteProfile(int row)
         if (PathExists(file))
             RecycleDelete(file);
     }
+    // A schedule left behind would start backups of a profile that is gone.
+    RemoveScheduleUnits(idKey, DataFolder());
     ProfileList.Delete(row);
     ProfileList.SetModified();
     SaveProfiles();

@@ -21,6 +21,9 @@ public:
     BackupEngine(DataStore &store, BackgroundHistory &history, LogBuffer &log, FrontEnd &front,
                  TAntiSleep &antiSleep);
 
+    // True while a backup, a count or a check runs.
+    bool Busy() const { return m_busy; }
+
     // Free and total bytes of a target folder's file system (the system's figures unless set).
     void SetDiskSpaceQueries(TDiskSpaceQuery free, TDiskSpaceQuery total);
 

@@ -146,6 +146,7 @@ class TestCliCommands : public QObject
 
 private slots:
     void profileIsCreatedFilledBackedUpAndChecked();
+    void scheduleWritesUnitsListsThemAndOffRemovesThem();
     void mistakesEndWithStatusTwo_data();
     void mistakesEndWithStatusTwo();
     void failedCopiesEndWithStatusOne();
@@ -325,6 +326,38 @@ void TestCliCommands::interruptStopsTheBackupAndKeepsItsRecords()
     QVERIFY2(list.Out.contains('\t' + today() + "\t1\t5\t"), qPrintable(list.Out));
 }
 
+void TestCliCommands::scheduleWritesUnitsListsThemAndOffRemovesThem()
+{
+    CliFixture f;
+    TestFolder config;
+    TestFolder noPrograms;
+    // The units go to a temporary folder; with no systemctl to find, the tool says how to
+    // enable them, as it does where there is no user manager.
+    f.Environment.insert("XDG_CONFIG_HOME", config.path());
+    f.Environment.insert("PATH", noPrograms.path());
+    QCOMPARE(f.Run({"create", "Docs"}).ExitCode, 0);
+    const QString units = config.file("systemd/user/");
+
+    const TRun weekly = f.Run({"schedule", "Docs", f.Target, "--weekly", "tue", "07:05"});
+    QCOMPARE(weekly.ExitCode, 0);
+    QVERIFY2(weekly.Out.contains("systemctl --user daemon-reload && systemctl --user enable "
+                                 "--now fernhold-1.timer"),
+             qPrintable(weekly.Out));
+    QVERIFY(readBytes(units + "fernhold-1.timer").contains("\nOnCalendar=Tue *-*-* 07:05:00\n"));
+    QVERIFY(readBytes(units + "fernhold-1.service")
+                .contains("\" \"backup\" \"1\" \"" + f.Target.chopped(1).toUtf8() + "\""));
+    QCOMPARE(f.Run({"schedule", "--list"}).Out, "1\tDocs\tTue *-*-* 07:05:00\n");
+
+    const TRun cron = f.Run({"schedule", "Docs", f.Target, "--hourly", "--cron"});
+    QVERIFY2(cron.Out.startsWith("0 * * * * '" + QString(FERNHOLD_CLI_PATH) + "' '--data' '"),
+             qPrintable(cron.Out));
+    QCOMPARE(f.Run({"schedule", "Docs", f.Target, "--daily", "25:00"}).ExitCode, 2);
+
+    QCOMPARE(f.Run({"schedule", "Docs", "--off"}).Out, "Removed the schedule of Docs.\n");
+    QVERIFY(!QFile::exists(units + "fernhold-1.timer"));
+    QVERIFY(!QFile::exists(units + "fernhold-1.service"));
+}
+
 void TestCliCommands::refusesWhileTheDataFolderIsInUse()
 {
     CliFixture f;
@@ -334,8 +367,10 @@ void TestCliCommands::refusesWhileTheDataFolderIsInUse()
 
     const TRun run = f.Run({"list"});
 
-    QCOMPARE(run.ExitCode, 2);
-    QVERIFY2(run.Err.contains("is in use"), qPrintable(run.Err));
+    // Busy, not a usage error: the message names the program and says what to do.
+    QCOMPARE(run.ExitCode, 5);
+    QVERIFY2(run.Err.startsWith("Fernhold is open on the data folder"), qPrintable(run.Err));
+    QVERIFY2(run.Err.contains("Close Fernhold and run the command again"), qPrintable(run.Err));
     QVERIFY(run.Out.isEmpty());
 }
 

@@ -1,10 +1,14 @@
 #include "SingleInstance.h"
 
+#include "CommandChannel.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QThread>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -15,11 +19,20 @@ constexpr int kConnectAttempts = 20;
 constexpr int kConnectWaitMs = 100;
 constexpr int kWriteWaitMs = 1000;
 
+// A folder that is ours alone: a real folder (no link), owned by us, that nobody else may enter.
+bool isPrivateFolder(const QByteArray &path)
+{
+    struct stat info {
+    };
+    return lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_name(InstanceName(dataFolder)),
-      m_lock(QDir::temp().filePath(m_name + QStringLiteral(".lock")))
+    : QObject(parent), m_path(PrivateFolder() + u'/' + InstanceName(dataFolder)),
+      m_lock(m_path + QStringLiteral(".lock"))
 {
     // Only a lock whose process has died is stale, however long the holder has been running.
     m_lock.setStaleLockTime(0);
@@ -41,6 +54,22 @@ QString TSingleInstance::InstanceName(const QString &dataFolder)
     return QStringLiteral("fernhold-") + QString::fromLatin1(hash.toHex().left(24));
 }
 
+QString TSingleInstance::PrivateFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && runtime.startsWith('/') && isPrivateFolder(runtime))
+        return QString::fromLocal8Bit(runtime);
+    const QByteArray own =
+        QDir::tempPath().toLocal8Bit() + "/fernhold-" + QByteArray::number(qulonglong(geteuid()));
+    // Made with no access for others; one that exists must be ours and closed just as well,
+    // or someone else prepared it.
+    mkdir(own.constData(), S_IRWXU);
+    if (!isPrivateFolder(own))
+        throw std::runtime_error(own.toStdString() +
+                                 " is not a private folder of this user: remove it");
+    return QString::fromLocal8Bit(own);
+}
+
 bool TSingleInstance::TryLock()
 {
     return m_lock.isLocked() || m_lock.tryLock(0);
@@ -60,42 +89,54 @@ void TSingleInstance::listen()
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // The lock is ours, so a socket file left behind can only be a crashed instance's.
-    QLocalServer::removeServer(m_name);
-    m_server->listen(m_name);
+    QLocalServer::removeServer(m_path);
+    m_server->listen(m_path);
     connect(m_server.get(), &QLocalServer::newConnection, this, &TSingleInstance::readHandOver);
+}
+
+std::unique_ptr<QLocalSocket> TSingleInstance::ConnectToRunningProgram()
+{
+    auto socket = std::make_unique<QLocalSocket>();
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        socket->connectToServer(m_path);
+        if (socket->waitForConnected(kConnectWaitMs))
+            return socket;
+        // The running instance may hold the lock but not yet listen.
+        QThread::msleep(kConnectWaitMs);
+    }
+    return nullptr;
 }
 
 bool TSingleInstance::sendHandOver()
 {
-    QLocalSocket socket;
-    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-        socket.connectToServer(m_name);
-        if (socket.waitForConnected(kConnectWaitMs))
-            break;
-        // The running instance may hold the lock but not yet listen.
-        QThread::msleep(kConnectWaitMs);
-    }
-    if (socket.state() != QLocalSocket::ConnectedState)
+    std::unique_ptr<QLocalSocket> socket = ConnectToRunningProgram();
+    if (!socket)
         return false;
-    socket.write(kHandOverMessage);
-    const bool sent = socket.waitForBytesWritten(kWriteWaitMs);
-    socket.disconnectFromServer();
+    socket->write(kHandOverMessage);
+    const bool sent = socket->waitForBytesWritten(kWriteWaitMs);
+    socket->disconnectFromServer();
     return sent;
 }
 
 void TSingleInstance::readHandOver()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto handle = [this, socket] {
+        auto reader = std::make_shared<QMetaObject::Connection>();
+        auto handle = [this, socket, reader] {
             if (!socket->canReadLine())
                 return;
-            const bool matches = socket->readLine() == kHandOverMessage;
+            disconnect(*reader);
+            const QByteArray line = socket->readLine();
+            if (IsCommandRequest(line)) {
+                emit CommandReceived(socket, line);
+                return;
+            }
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             socket->disconnectFromServer();
-            if (matches)
+            if (line == kHandOverMessage)
                 emit HandOverReceived(m_isMinimised && m_isMinimised());
         };
-        connect(socket, &QLocalSocket::readyRead, this, handle);
+        *reader = connect(socket, &QLocalSocket::readyRead, this, handle);
         handle();
     }
 }

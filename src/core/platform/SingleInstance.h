@@ -6,9 +6,15 @@
 // The desktop program's first instance also listens on a local socket of the same name. A
 // later start finds the lock held, hands one message over to the running instance and ends;
 // the running instance then restores, raises and activates its main window. Taking the lock
-// first serialises starts that overlap.
+// first serialises starts that overlap. The command-line tool uses the same socket to hand a
+// command over to the running program (see CommandChannel).
+//
+// The lock and the socket live in a folder only this user can reach ($XDG_RUNTIME_DIR, or a
+// private folder in /tmp): in /tmp itself another user could take the names first, or connect
+// and hand the program commands.
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -20,6 +26,7 @@ class TSingleInstance : public QObject
     Q_OBJECT
 
 public:
+    // Throws std::runtime_error when no private folder for the lock and the socket can be had.
     explicit TSingleInstance(const QString &dataFolder, QObject *parent = nullptr);
     ~TSingleInstance() override;
 
@@ -33,16 +40,25 @@ public:
     // The desktop program's start.
     TStart CheckPreviousInstance();
 
+    // A connection to the running desktop program, for a command of the tool; null when no
+    // program listens (the folder is free, or another fernhold-cli holds it).
+    std::unique_ptr<QLocalSocket> ConnectToRunningProgram();
+
     // Tells a hand-over whether the running instance's window is minimised.
     void SetMinimisedQuery(std::function<bool()> query) { m_isMinimised = std::move(query); }
 
     // Lock and socket names of a `Data` folder: the same for every spelling of its path.
     static QString InstanceName(const QString &dataFolder);
+    // The folder that holds the locks and sockets of this user's instances.
+    static QString PrivateFolder();
 
 signals:
     // A second start was handed over; `wasMinimised` tells whether the window was minimised
     // when it arrived.
     void HandOverReceived(bool wasMinimised);
+    // A command line of the tool arrived on `socket` (its first line is `request`); the receiver
+    // answers on it and deletes it when done.
+    void CommandReceived(QLocalSocket *socket, const QByteArray &request);
 
 private:
     void listen();
@@ -50,7 +66,7 @@ private:
     bool sendHandOver();
     void readHandOver();
 
-    QString m_name;
+    QString m_path;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
     std::function<bool()> m_isMinimised;

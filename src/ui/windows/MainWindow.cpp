@@ -18,6 +18,7 @@
 #include "ui/dialogs/InputText.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/Placement.h"
+#include "ui/dialogs/ScheduleDialog.h"
 #include "ui/dialogs/VerifyDialog.h"
 #include "ui/models/ProfileListModel.h"
 #include "ui/widgets/ColumnLimits.h"
@@ -178,6 +179,8 @@ void TForm1::CreateMenus()
     addSeparator(PopupMenu1, "N1");
     connect(addEntry(PopupMenu1, "mnProfileOptions", QStringLiteral("Edit Options"), "options"),
             &QAction::triggered, this, &TForm1::mnProfileOptionsClick);
+    connect(addEntry(PopupMenu1, "mnSchedule", QStringLiteral("Schedule...")), &QAction::triggered,
+            this, &TForm1::mnScheduleClick);
     addSeparator(PopupMenu1, "N3");
     connect(addEntry(PopupMenu1, "mnCount", QStringLiteral("Count Files and Sizes")),
             &QAction::triggered, this, &TForm1::mnCountClick);
@@ -394,10 +397,15 @@ void TForm1::changeEvent(QEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     TVistaForm::closeEvent(event);
-    // Running loops see both and unwind; the message loop then ends.
+    // Running loops see both and unwind; the message loop then ends. A run under way winds up
+    // first (its history, statistics and log are written), and the summaries and messages it
+    // would show return at once. exit() rather than quit(): it ends every event loop without
+    // asking any window to close first, so a window that refuses (the progress window of a
+    // running phase, whose close box means Stop) cannot keep a process without a main window
+    // holding the Data folder.
     StopFlag = RunFlagOn;
     RequestApplicationTermination();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 // --- commands ---
@@ -476,6 +484,13 @@ void TForm1::mnProfileOptionsClick()
     const int row = SelectedRow();
     if (row >= 0)
         EditBackupOptions(m_store, row);
+}
+
+void TForm1::mnScheduleClick()
+{
+    const int row = SelectedRow();
+    if (row >= 0)
+        EditSchedule(m_store, row, QCoreApplication::applicationDirPath());
 }
 
 void TForm1::sbDeleteProfileClick()

@@ -65,6 +65,8 @@ public:
     void mnModifyDescClick();
     void sbEditProfileClick();
     void mnProfileOptionsClick();
+    // "Schedule...": when the selected profile backs itself up (see ScheduleDialog).
+    void mnScheduleClick();
     void sbDeleteProfileClick();
     void sbHistoryClick();
     void sbBackupClick();

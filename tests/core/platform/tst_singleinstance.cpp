@@ -1,8 +1,14 @@
 #include "core/platform/SingleInstance.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestSingleInstance : public QObject
 {
@@ -13,6 +19,8 @@ private slots:
     void lockIsFreeAgainWhenTheFirstEnds();
     void everySpellingOfAFolderSharesOneLock();
     void otherDataFoldersRunIndependently();
+    void theLockAndTheSocketLiveWhereOnlyTheUserCanReach_data();
+    void theLockAndTheSocketLiveWhereOnlyTheUserCanReach();
 };
 
 void TestSingleInstance::secondStartHandsOverAndEnds()
@@ -63,6 +71,61 @@ void TestSingleInstance::otherDataFoldersRunIndependently()
     TSingleInstance second(two.path());
     QVERIFY(first.TryLock());
     QVERIFY(second.TryLock());
+}
+
+void TestSingleInstance::theLockAndTheSocketLiveWhereOnlyTheUserCanReach_data()
+{
+    // The runtime folder's mode, and the owner of a private folder already in the temporary
+    // folder (-1: none there).
+    QTest::addColumn<int>("runtimeMode");
+    QTest::addColumn<int>("tempFolderOwner");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("private runtime folder") << 0700 << -1 << "runtime";
+    QTest::newRow("runtime folder others can enter") << 0755 << -1 << "temp";
+    QTest::newRow("temp folder left by us") << 0777 << int(geteuid()) << "temp";
+    QTest::newRow("temp folder prepared by another user") << 0777 << 65534 << "none";
+}
+
+void TestSingleInstance::theLockAndTheSocketLiveWhereOnlyTheUserCanReach()
+{
+    QFETCH(int, runtimeMode);
+    QFETCH(int, tempFolderOwner);
+    QFETCH(QString, used);
+    TestFolder root;
+    const QString runtime = root.makeFolder("runtime").chopped(1);
+    QVERIFY(chmod(runtime.toLocal8Bit(), mode_t(runtimeMode)) == 0);
+    const QString temp = root.makeFolder("tmp").chopped(1);
+    const QString own = temp + "/fernhold-" + QString::number(geteuid());
+    if (tempFolderOwner >= 0) {
+        QVERIFY(QDir().mkdir(own));
+        QVERIFY(chmod(own.toLocal8Bit(), 0700) == 0);
+        QVERIFY(chown(own.toLocal8Bit(), uid_t(tempFolderOwner), gid_t(tempFolderOwner)) == 0);
+    }
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qputenv("TMPDIR", savedTemp);
+    });
+
+    TestFolder data;
+    if (used == "none") {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, TSingleInstance instance(data.path()));
+        return;
+    }
+    TSingleInstance instance(data.path());
+    QCOMPARE(instance.CheckPreviousInstance(), TSingleInstance::TStart::Running);
+    const QString folder = used == "runtime" ? runtime : own;
+    QCOMPARE(TSingleInstance::PrivateFolder(), folder);
+    QCOMPARE(QFileInfo(folder).permissions() &
+                 ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadOwner |
+                   QFile::WriteOwner | QFile::ExeOwner),
+             QFileDevice::Permissions());
+    const QString name = folder + '/' + TSingleInstance::InstanceName(data.path());
+    QVERIFY(QFileInfo::exists(name));
+    QVERIFY(QFileInfo::exists(name + ".lock"));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -1,0 +1,68 @@
+// The desktop program's run from start to end: how it ends, and what it leaves behind.
+
+#include "app/AppStyle.h"
+#include "app/FernholdApplication.h"
+#include "app/StartUp.h"
+#include "core/TextHelpers.h"
+#include "support/DialogSteps.h"
+#include "support/DuringProgress.h"
+#include "support/TestFiles.h"
+#include "support/ToolRun.h"
+
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApplyAppStyle(*qApp); }
+    // One case only: the end of the program cannot be undone within the test process.
+    void quitDuringAPausedCopyEndsTheProgramOnceTheRunHasWoundUp();
+};
+
+void TestStartUp::quitDuringAPausedCopyEndsTheProgramOnceTheRunHasWoundUp()
+{
+    TestFolder folder;
+    folder.write("source/a.txt", "alpha");
+    const QString target = folder.makeFolder("target");
+    const QString data = folder.file("Data");
+    QVERIFY(MakeProfileWithTool(data, {folder.file("source")}));
+
+    // Paused before the first copy, then Quit.
+    DuringProgress quit(1, [](QWidget *progress) {
+        ClickToolButton(progress, "btPause");
+        ClickToolButton(VisibleWindow("Form1"), "sbQuit");
+    });
+    ModalAnswer answer({ChooseFolder(target), PressButton("btOK")});
+    QTimer::singleShot(0, [] {
+        QWidget *form = VisibleWindow("Form1");
+        QVERIFY(form);
+        form->findChild<QTableView *>("lvProfile")->selectRow(0);
+        ClickToolButton(form, "sbBackup");
+    });
+    // Returns only when the message loop has ended.
+    QCOMPARE(RunProgram(folder.path()), 0);
+    QVERIFY(answer.Done());
+    QVERIFY(quit.Ran());
+    QCOMPARE(VisibleWindow("Form1"), nullptr);
+
+    // The stopped run wrote its log, and copied nothing after the pause.
+    const QString log = BytesToText(readBytes(folder.file("Data/Logs.txt")));
+    QVERIFY2(log.contains("***** Backup End *****"), qPrintable(log));
+    QVERIFY(!QFile::exists(target + "a.txt"));
+    // No process holds the Data folder any more: the tool gets it.
+    QCOMPARE(RunTool({"--data", data, "list"}).ExitCode, 0);
+}
+
+int main(int argc, char **argv)
+{
+    TFernholdApplication app(argc, argv);
+    TestStartUp test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"

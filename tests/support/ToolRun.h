@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What a run of the command-line tool left: its exit status (-1 when it crashed or did not end
+// within a minute) and its two outputs.
+struct TToolRun {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// Runs the built fernhold-cli with `arguments` to its end. Events are processed meanwhile, so
+// that a desktop program in the test's own process can serve it.
+TToolRun RunTool(const QStringList &arguments);
+
+// Makes the profile "Docs" in the Data folder `data` with the tool, as a user would, and adds
+// `paths` to it (with --allow-missing, so that one may be missing). True when every step
+// succeeded.
+bool MakeProfileWithTool(const QString &data, const QStringList &paths);

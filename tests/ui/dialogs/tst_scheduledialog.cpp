@@ -1,0 +1,90 @@
+// "Schedule...": the dialog writes the profile's units, shows the schedule again when opened
+// anew, and Off removes it.
+
+#include "core/DataStore.h"
+#include "support/DialogSteps.h"
+#include "support/TestFiles.h"
+#include "ui/dialogs/ScheduleDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimeEdit>
+
+class TestScheduleDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aScheduleIsWrittenShownAgainAndTurnedOff();
+};
+
+void TestScheduleDialog::aScheduleIsWrittenShownAgainAndTurnedOff()
+{
+    TestFolder folder;
+    TestFolder config;
+    TestFolder programs;
+    // The units go to a temporary folder. The PATH holds only a stand-in for the tool, so no
+    // user manager is asked and the dialog says how to enable the schedule.
+    const QString tool = programs.file("fernhold-cli");
+    QVERIFY(QFile::copy("/bin/true", tool));
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", programs.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("PATH", path);
+    });
+    DataStore store(folder.path());
+    store.Open();
+    store.AddProfile("Docs", "");
+    const QString target = folder.makeFolder("target").chopped(1);
+    const QString units = config.file("systemd/user/");
+
+    QString nextRun;
+    TDialogSeen enable;
+    ModalAnswer weekly({[&](QWidget *dialog) {
+                            auto *form = dynamic_cast<TFormSchedule *>(dialog);
+                            QVERIFY(form);
+                            form->edTarget->setText(target);
+                            form->cbPeriod->setCurrentIndex(3);
+                            form->cbDay->setCurrentIndex(6);
+                            form->teTime->setTime(QTime(2, 30));
+                            nextRun = form->lbNext->text();
+                            QTest::mouseClick(form->btOK, Qt::LeftButton);
+                        },
+                        PressButton("btOK", &enable)});
+    EditSchedule(store, 0, folder.path());
+    QVERIFY(weekly.Done());
+    QVERIFY2(nextRun.startsWith("Next run: ") && nextRun.endsWith(" 02:30") &&
+                 QDate::fromString(nextRun.mid(10, 10), "yyyy-MM-dd").dayOfWeek() == 7,
+             qPrintable(nextRun));
+    QVERIFY2(enable.Text.contains("systemctl --user enable --now fernhold-1.timer"),
+             qPrintable(enable.Text));
+    QVERIFY(readBytes(units + "fernhold-1.timer").contains("\nOnCalendar=Sun *-*-* 02:30:00\n"));
+    QVERIFY(readBytes(units + "fernhold-1.service").contains("ExecStart=\"" + tool.toUtf8()));
+
+    ModalAnswer off({[&](QWidget *dialog) {
+        auto *form = dynamic_cast<TFormSchedule *>(dialog);
+        QVERIFY(form);
+        QCOMPARE(form->edTarget->text(), target);
+        QCOMPARE(form->cbPeriod->currentText(), "Weekly");
+        QCOMPARE(form->cbDay->currentText(), "Sun");
+        QCOMPARE(form->teTime->time(), QTime(2, 30));
+        form->cbPeriod->setCurrentIndex(0);
+        QCOMPARE(form->lbNext->text(), "Not scheduled.");
+        QTest::mouseClick(form->btOK, Qt::LeftButton);
+    }});
+    EditSchedule(store, 0, folder.path());
+    QVERIFY(off.Done());
+    QVERIFY(!QFile::exists(units + "fernhold-1.timer"));
+    QVERIFY(!QFile::exists(units + "fernhold-1.service"));
+}
+
+QTEST_MAIN(TestScheduleDialog)
+#include "tst_scheduledialog.moc"
