@@ -75,6 +75,11 @@ void TRelayedFrontEnd::AddTextLine(const QString &Line)
     attended().AddTextLine(Line);
 }
 
+void TRelayedFrontEnd::NewFileFound(const TNewFileReport &file)
+{
+    attended().NewFileFound(file);
+}
+
 bool TRelayedFrontEnd::TextBoxClosed()
 {
     return attended().TextBoxClosed();

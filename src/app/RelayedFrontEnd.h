@@ -37,6 +37,7 @@ public:
     void CloseTextBox() override;
     void echoStatus(const QString &Text) override;
     void ShowLogsWindow() override;
+    void NewFileFound(const TNewFileReport &file) override;
 
 private:
     // Where a call that waits for the user goes: the tool while relaying, else the windows.

@@ -235,11 +235,15 @@ public:
         QStringList request{command, m_parser.isSet("no-wait") ? "no-wait" : "wait", arguments[0]};
         if (command == "backup")
             request << targetFolder(arguments[1]) << (m_parser.isSet("no-history") ? "0" : "1");
-        TerminalFrontEnd front(m_out, m_err, m_showProgress);
+        // As a direct run: records on standard output, the lines people read on standard error.
+        const bool records = command == "check" && m_parser.isSet("format");
+        TerminalFrontEnd front(records ? m_err : m_out, m_err, m_showProgress);
         const THandOverAnswer answer = HandOverCommand(
             *socket, EncodeCommandRequest(m_store.DataFolder(), request), front, m_err);
         switch (answer.Kind) {
         case THandOverAnswer::TKind::Ended:
+            if (records)
+                printNewFiles(front.NewFiles());
             return answer.End.IsBackup
                        ? backupStatus(answer.End.Report, front.LastStatus(), answer.End.Stopped)
                        : scanStatus(answer.End.Scan, answer.End.Stopped);

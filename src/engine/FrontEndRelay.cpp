@@ -96,6 +96,12 @@ void TFrontEndEncoder::OpenTextBox()
     send("OpenTextBox");
 }
 
+void TFrontEndEncoder::NewFileFound(const TNewFileReport &file)
+{
+    send("NewFileFound", {file.Path, QString::number(file.Size), QString::number(file.Modified),
+                          file.RecordedSize, file.RecordedDate});
+}
+
 void TFrontEndEncoder::AddTextLine(const QString &Line)
 {
     send("AddTextLine", {Line});
@@ -147,6 +153,11 @@ bool ReplayFrontEndCall(const QStringList &fields, FrontEnd &front, const TShowR
         {"FinishTextBox", {0, [&] { front.FinishTextBox(); }}},
         {"CloseTextBox", {0, [&] { front.CloseTextBox(); }}},
         {"echoStatus", {1, [&] { front.echoStatus(a[0]); }}},
+        {"NewFileFound",
+         {5,
+          [&] {
+              front.NewFileFound({a[0], a[1].toLongLong(), a[2].toLongLong(), a[3], a[4]});
+          }}},
         {"ShowLogsWindow", {1, [&] { showLog(a.mid(1), a[0]); }}},
     };
     const auto call = calls.constFind(fields.first());

@@ -46,6 +46,7 @@ public:
     void CloseTextBox() override;
     void echoStatus(const QString &Text) override;
     void ShowLogsWindow() override;
+    void NewFileFound(const TNewFileReport &file) override;
 
 private:
     void send(const QString &call, const QStringList &arguments = {});

@@ -28,8 +28,10 @@ namespace
 // exist; made by the tool, as a user would.
 void makeProfile(TestFolder &folder, bool withMissing)
 {
-    folder.write("source/a.txt", "alpha");
-    folder.write("source/sub/b.txt", "beta");
+    // The same times in both folders: a check's records show them.
+    const QDateTime written(QDate(2013, 9, 20), QTime(10, 11, 12));
+    folder.write("source/a.txt", "alpha", written);
+    folder.write("source/sub/b.txt", "beta", written);
     folder.makeFolder("target");
     QStringList paths{folder.file("source")};
     if (withMissing)
@@ -49,7 +51,8 @@ QStringList arguments(const QStringList &command, const TestFolder &folder)
 // The output with the folder's path and the measured speeds left out, so that two runs compare.
 QString portable(QString text, const TestFolder &folder)
 {
-    static const QRegularExpression speed(QStringLiteral("Speed: [^,)]*"));
+    // "Speed: 9,000 Bytes/s", "AVG Speed: 254.59 MB", or "-" for a run too short to time.
+    static const QRegularExpression speed(QStringLiteral("Speed: (-|[0-9.,]+ [A-Za-z/]+)"));
     return text.replace(folder.path(), "<folder>").replace(speed, "Speed: ...");
 }
 
@@ -103,6 +106,7 @@ void TestHandedOverCommands::aCommandBesideTheProgramPrintsWhatADirectRunPrints_
         << QStringList{"backup", "Docs", "<folder>/target", "--no-history"} << true << 1;
     QTest::newRow("count") << QStringList{"count", "Docs"} << false << 0;
     QTest::newRow("check") << QStringList{"check", "1"} << false << 0;
+    QTest::newRow("check as records") << QStringList{"check", "1", "--format", "tsv"} << false << 0;
     QTest::newRow("unknown profile") << QStringList{"count", "Nope"} << false << 2;
 }
 
