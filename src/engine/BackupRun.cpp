@@ -412,12 +412,9 @@ TBackupRun::TPendingCopy TBackupRun::startCopy(TCopyPool &pool, const TWorkItem 
     TPendingCopy pending;
     pending.Item = &item;
     std::shared_ptr<const TTargetFolder> folder;
-    if (prepareCopy(item, folder, pending.Failure)) {
-        const QString target = item.Target();
-        pending.Copy =
-            pool.Start(item.Source, std::move(folder), target.sliced(target.lastIndexOf(u'/') + 1),
-                       item.TargetSeenMissing);
-    }
+    QString name;
+    if (prepareCopy(item, folder, name, pending.Failure))
+        pending.Copy = pool.Start(item.Source, std::move(folder), name, item.TargetSeenMissing);
     return pending;
 }
 
@@ -447,23 +444,24 @@ TCopyResult TBackupRun::copyHere(const TWorkItem &item)
                                    ShortenPath(item.Source, kStatusPathLength) +
                                    QStringLiteral(" : ") + SizeText(item.Size));
     std::shared_ptr<const TTargetFolder> folder;
+    QString name;
     TCopyResult copy;
-    if (prepareCopy(item, folder, copy)) {
-        const QString target = item.Target();
-        copy = CopyOneFile(item.Source, *folder, target.sliced(target.lastIndexOf(u'/') + 1),
-                           m_context.Front, item.TargetSeenMissing);
-    }
+    if (prepareCopy(item, folder, name, copy))
+        copy = CopyOneFile(item.Source, *folder, name, m_context.Front, item.TargetSeenMissing);
     return copy;
 }
 
 bool TBackupRun::prepareCopy(const TWorkItem &item, std::shared_ptr<const TTargetFolder> &folder,
-                             TCopyResult &failure)
+                             QString &name, TCopyResult &failure)
 {
     if (!item.TakenBy.isEmpty()) {
         failure.FailureText = TargetTakenText(item.TakenBy);
         return false;
     }
-    folder = openTargetFolder(folderOf(item.Target()));
+    const QString target = item.Target();
+    const QString targetFolder = folderOf(target);
+    name = target.sliced(targetFolder.size());
+    folder = openTargetFolder(targetFolder);
     if (folder->IsOpen())
         return true;
     failure = TargetFolderFailure(*folder);

@@ -99,10 +99,11 @@ private:
     TCopyResult finishCopy(TCopyPool &pool, const TPendingCopy &pending);
     // Copies the file here, reporting each chunk.
     TCopyResult copyHere(const TWorkItem &item);
-    // The open target folder of `item`; false, with the failure in `failure`, when no copy is to
-    // be made (its target path is taken, or its folder cannot be opened).
+    // The open target folder of `item` and the target's name in it; false, with the failure in
+    // `failure`, when no copy is to be made (its target path is taken, or its folder cannot be
+    // opened).
     bool prepareCopy(const TWorkItem &item, std::shared_ptr<const TTargetFolder> &folder,
-                     TCopyResult &failure);
+                     QString &name, TCopyResult &failure);
     // Counts the file and records its copy in the history, or logs its failure. A failed save is
     // noted in the result; the run goes on to save its history and log. False when the file's
     // failure ends the whole copy phase.
