@@ -1,6 +1,8 @@
 #include "DesktopFrontEnd.h"
 
+#include "core/platform/DesktopNotifications.h"
 #include "core/platform/FileNames.h"
+#include "engine/RunNotice.h"
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/Placement.h"
 #include "ui/dialogs/TextViewer.h"
@@ -8,10 +10,10 @@
 #include "ui/windows/MainWindow.h"
 #include "ui/windows/ProgressWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
-TDesktopFrontEnd::TDesktopFrontEnd(TForm1 &form1, TFormLogs &formLogs)
-    : m_form1(form1), m_formLogs(formLogs)
+TDesktopFrontEnd::TDesktopFrontEnd(TForm1 &form1, TFormLogs &formLogs, const QString &logFile)
+    : m_form1(form1), m_formLogs(formLogs), m_logFile(logFile)
 {
 }
 
@@ -110,6 +112,14 @@ void TDesktopFrontEnd::ProgressToFront()
     m_progress->show();
     m_progress->raise();
     m_progress->activateWindow();
+}
+
+// --- end of a backup ---
+
+void TDesktopFrontEnd::BackupEnded(const TRunNotice &notice)
+{
+    if (!QApplication::activeWindow())
+        SendDesktopNotification(notice.Title, notice.Body, m_logFile);
 }
 
 // --- dialogs ---

@@ -18,7 +18,7 @@ class TProgressModel;
 class TDesktopFrontEnd : public FrontEnd
 {
 public:
-    TDesktopFrontEnd(TForm1 &form1, TFormLogs &formLogs);
+    TDesktopFrontEnd(TForm1 &form1, TFormLogs &formLogs, const QString &logFile);
     ~TDesktopFrontEnd() override;
 
     // The progress window while one exists.
@@ -46,6 +46,10 @@ public:
     void FinishTextBox() override;
     void CloseTextBox() override;
 
+    // Notifies the end of a run while none of the program's windows is active: the user has
+    // turned to other work and would not see the summary.
+    void BackupEnded(const TRunNotice &notice) override;
+
     void echoStatus(const QString &Text) override;
     void ShowLogsWindow() override;
 
@@ -58,6 +62,7 @@ private:
 
     TForm1 &m_form1;
     TFormLogs &m_formLogs;
+    const QString m_logFile;
     std::unique_ptr<TProgressForm> m_progress;
     QPointer<QWidget> m_progressOwner;
 };

@@ -13,7 +13,7 @@ TDesktopProgram::TDesktopProgram(const QString &programFolder)
     : m_store(programFolder), m_log(m_store.LogsFileName),
       m_form1(std::make_unique<TForm1>(m_store, m_log)),
       m_formLogs(std::make_unique<TFormLogs>(m_log, m_store)), m_history(m_store),
-      m_front(std::make_unique<TDesktopFrontEnd>(*m_form1, *m_formLogs)),
+      m_front(std::make_unique<TDesktopFrontEnd>(*m_form1, *m_formLogs, m_store.LogsFileName)),
       m_relayedFront(std::make_unique<TRelayedFrontEnd>(*m_front)),
       m_engine(std::make_unique<BackupEngine>(m_store, m_history, m_log, *m_relayedFront)),
       m_handedOver(std::make_unique<THandedOverCommands>(m_store, m_log, *m_engine, *m_relayedFront,

@@ -75,6 +75,12 @@ void TRelayedFrontEnd::AddTextLine(const QString &Line)
     attended().AddTextLine(Line);
 }
 
+void TRelayedFrontEnd::BackupEnded(const TRunNotice &notice)
+{
+    if (!m_relay)
+        m_desktop.BackupEnded(notice);
+}
+
 void TRelayedFrontEnd::NewFileFound(const TNewFileReport &file)
 {
     attended().NewFileFound(file);

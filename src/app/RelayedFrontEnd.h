@@ -38,6 +38,8 @@ public:
     void echoStatus(const QString &Text) override;
     void ShowLogsWindow() override;
     void NewFileFound(const TNewFileReport &file) override;
+    // A handed-over run always ends with a notification of its own, once it has saved.
+    void BackupEnded(const TRunNotice &notice) override;
 
 private:
     // Where a call that waits for the user goes: the tool while relaying, else the windows.

@@ -259,3 +259,17 @@ QDateTime NextRun(const TSchedule &schedule, const QDateTime &now)
         next = next.addDays(1);
     return next;
 }
+
+QString NextRunText(const TSchedule &schedule, const QDateTime &now)
+{
+    return NextRun(schedule, now).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QHash<QString, TSchedule> ProfileSchedules(const QString &dataFolder)
+{
+    QHash<QString, TSchedule> schedules;
+    for (const TListedSchedule &listed : ListSchedules(dataFolder))
+        if (const std::optional<TProfileSchedule> read = ReadSchedule(listed.IdKey, dataFolder))
+            schedules.insert(listed.IdKey, read->Schedule);
+    return schedules;
+}

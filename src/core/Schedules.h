@@ -7,6 +7,7 @@
 // start. The units are the schedule's only record: nothing is stored in the profile.
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,8 @@ struct TProfileSchedule {
 std::optional<TProfileSchedule> ReadSchedule(const QString &idKey, const QString &dataFolder);
 // When the schedule next starts a backup after `now`.
 QDateTime NextRun(const TSchedule &schedule, const QDateTime &now);
+// The same as the program shows it: "2026-12-17 02:30".
+QString NextRunText(const TSchedule &schedule, const QDateTime &now);
 
 // Stops and removes the profile's units when they run a backup of `dataFolder` (another Data
 // folder's profile may have the same key); true when there were such units.
@@ -66,3 +69,5 @@ struct TListedSchedule {
 };
 // The schedules of `dataFolder`'s profiles, by unit name.
 QList<TListedSchedule> ListSchedules(const QString &dataFolder);
+// The same, read back, by profile key.
+QHash<QString, TSchedule> ProfileSchedules(const QString &dataFolder);

@@ -4,6 +4,7 @@
 #include "FileCopy.h"
 #include "FrontEnd.h"
 #include "ItemSearch.h"
+#include "RunNotice.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/NumberText.h"
@@ -87,6 +88,7 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     FrontEnd &front = m_context.Front;
     m_result = TBackupResult();
     m_backupTarget = BackupTarget;
+    m_idKey = IDKey;
     m_openFolderPath.clear();
     m_openFolder.reset();
     m_sourceErrorTexts.clear();
@@ -129,10 +131,11 @@ void TBackupRun::runPhases(const QString &IDKey, const QString &BackupTarget, TD
                          .arg(totals.NewFileCount)
                          .arg(SizeText(totals.NewFileSize)));
     if (UserStopped()) {
-        m_result.Outcome = TRunOutcome::Stopped;
+        announceEnd(TRunOutcome::Stopped);
         return;
     }
     if (totals.NewFileCount == 0) {
+        announceEnd(TRunOutcome::NoNewFiles);
         front.ShowMessageDialog(QStringLiteral("No New Files"),
                                 QStringLiteral("Files found: ") +
                                     QString::number(totals.TotalFile) +
@@ -141,26 +144,24 @@ void TBackupRun::runPhases(const QString &IDKey, const QString &BackupTarget, TD
                                     sourceErrorNote());
         if (m_result.SourceErrors > 0 || m_result.LinkErrors > 0)
             front.ShowLogsWindow();
-        m_result.Outcome = TRunOutcome::NoNewFiles;
         return;
     }
     front.ProgressClose();
-    if (!checkFreeSpace(BackupTarget) || !checkDataFreeSpace(IDKey)) {
-        m_result.Outcome = TRunOutcome::NoSpace;
+    if (!checkFreeSpace(BackupTarget) || !checkDataFreeSpace(IDKey))
         return;
-    }
 
     const bool stopped = copyFiles();
-    m_result.Outcome = stopped                     ? TRunOutcome::Stopped
-                       : m_result.TargetError != 0 ? TRunOutcome::TargetFailed
-                                                   : TRunOutcome::Done;
+    const TRunOutcome outcome = stopped                     ? TRunOutcome::Stopped
+                                : m_result.TargetError != 0 ? TRunOutcome::TargetFailed
+                                                            : TRunOutcome::Done;
     storeStatistics(IDKey, BackupTarget);
     m_context.Log.AddLog(
         QStringLiteral("Copied = %1,  Error = %2").arg(m_result.Done).arg(m_result.Errors));
-    if (m_result.Outcome == TRunOutcome::TargetFailed)
+    if (outcome == TRunOutcome::TargetFailed)
         m_context.Log.AddLog(QStringLiteral("Copy aborted: ") + ErrorText(m_result.TargetError) +
                              QStringLiteral(" on the target; the remaining files were not copied"));
     m_context.AntiSleep.SetEnabled(false);
+    announceEnd(outcome);
     if (!IsApplicationTerminating()) {
         if (m_result.Outcome == TRunOutcome::TargetFailed)
             showTargetFailure();
@@ -173,6 +174,14 @@ void TBackupRun::runPhases(const QString &IDKey, const QString &BackupTarget, TD
             front.ShowLogsWindow();
     }
     showClosingStatus(startTick);
+}
+
+void TBackupRun::announceEnd(TRunOutcome outcome)
+{
+    m_result.Outcome = outcome;
+    const DataStore &store = m_context.Store;
+    const QString name = store.ProfileList.GetTokenStr(store.FindProfile(m_idKey), "Name");
+    m_context.Front.BackupEnded(MakeRunNotice(name, {BackupEngine::TBackupStatus::Ran, m_result}));
 }
 
 void TBackupRun::searchItems(const QString &IDKey, TDirStruct DirStruct)
@@ -300,6 +309,7 @@ bool TBackupRun::checkFreeSpace(const QString &BackupTarget)
     LogBuffer &log = m_context.Log;
     const std::optional<qint64> free = m_context.DiskFree(BackupTarget);
     if (free && totals.NewNeedSize > *free) {
+        announceEnd(TRunOutcome::NoSpace);
         m_context.Front.ShowMessageDialog(
             QStringLiteral("Insufficient disk space"),
             QStringLiteral("New files need space: ") + SizeText(totals.NewNeedSize) +
@@ -328,6 +338,7 @@ bool TBackupRun::checkDataFreeSpace(const QString &IDKey)
     const std::optional<qint64> free = DiskFreeSize(store.DataFolder());
     if (!free || need <= *free)
         return true;
+    announceEnd(TRunOutcome::NoSpace);
     m_context.Front.ShowMessageDialog(
         QStringLiteral("Insufficient disk space"),
         QStringLiteral("Data folder needs space: ") + SizeText(need) +

@@ -117,6 +117,9 @@ private:
     void storeStatistics(const QString &IDKey, const QString &BackupTarget);
     void storeStatisticsOf(const QString &IDKey, const QString &BackupTarget);
     void showClosingStatus(quint32 startTick);
+    // Sets the run's outcome and tells the front end, before a summary or message waits for the
+    // user.
+    void announceEnd(TRunOutcome outcome);
 
     TEngineContext &m_context;
     bool m_checkInHist;
@@ -126,6 +129,7 @@ private:
     qint64 TotalDir = 0;
     TBackupResult m_result;
     QString m_backupTarget;
+    QString m_idKey;
     QString m_openFolderPath;
     std::shared_ptr<const TTargetFolder> m_openFolder;
     // The first few source errors, for the message that names them.

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+struct TRunNotice;
+
 // One file the new-file check reports: as it is now, and as the history holds it (both texts
 // empty when the history does not know the file).
 struct TNewFileReport {
@@ -63,6 +65,11 @@ public:
     // Each file the new-file check reports, beside its line in the viewer, for a front end that
     // hands the report to scripts. Nothing by default.
     virtual void NewFileFound(const TNewFileReport &) {}
+
+    // --- end of a backup ---
+    // The run's outcome, once it is known and before its summary waits for the user: a front end
+    // can tell a user who is not watching. Nothing by default.
+    virtual void BackupEnded(const TRunNotice &) {}
 
     // --- main window ---
     virtual void echoStatus(const QString &Text) = 0;

@@ -14,10 +14,13 @@
 #include "core/TextHelpers.h"
 #include "core/runloop/RunFlags.h"
 #include "engine/BackupEngine.h"
+#include "engine/RunNotice.h"
 #include "logs/LogBuffer.h"
 #include "support/DialogSteps.h"
+#include "support/FakeNotifications.h"
 #include "support/TestFiles.h"
 #include "ui/dialogs/TextViewer.h"
+#include "ui/models/ProfileListModel.h"
 #include "ui/windows/LogsWindow.h"
 #include "ui/windows/MainWindow.h"
 #include "ui/windows/ProgressWindow.h"
@@ -111,6 +114,8 @@ private slots:
     void countShowsItsSummary();
     void checkListsTheNewFilesInTheViewer();
     void backedUpTotalsShowTheHistory();
+    void theEndOfARunIsNotifiedWhenNoWindowIsActive_data();
+    void theEndOfARunIsNotifiedWhenNoWindowIsActive();
 
 private:
     // A profile "Docs" whose one item is the source folder.
@@ -124,12 +129,17 @@ private:
     QString m_source;
     QString m_target;
     std::unique_ptr<TDesktopProgram> m_program;
+    PrivateSessionBus m_bus;
+    QString m_whyNoBus;
 };
 
 void TestDesktopFrontEnd::initTestCase()
 {
     ApplyAppStyle(*qApp);
     SetFormatSettings(TFormatSettings());
+    // The program's notifications go to a bus of this test's own.
+    if (m_bus.Start(m_whyNoBus))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.Address().toUtf8());
 }
 
 void TestDesktopFrontEnd::init()
@@ -232,12 +242,12 @@ void TestDesktopFrontEnd::backupCopiesRecordsAndShowsTheRun()
         BytesToText(readBytes(m_program->Store().LogsFileName)).contains("***** Backup End *****"));
 
     const QString today = DateText(QDateTime::currentDateTime());
-    QCOMPARE(cell(4), today);
-    QCOMPARE(cell(5), "5");
-    QCOMPARE(cell(6), SizeText(10000));
-    QVERIFY(!cell(7).isEmpty());
-    QVERIFY(!cell(8).isEmpty());
-    QCOMPARE(cell(9), folder);
+    QCOMPARE(cell(TProfileListModel::colLastBackup), today);
+    QCOMPARE(cell(TProfileListModel::colBackupedFile), "5");
+    QCOMPARE(cell(TProfileListModel::colBackupedSize), SizeText(10000));
+    QVERIFY(!cell(TProfileListModel::colDiskFree).isEmpty());
+    QVERIFY(!cell(TProfileListModel::colDiskSize).isEmpty());
+    QCOMPARE(cell(TProfileListModel::colTargetDisk), folder);
     QVERIFY2(m_program->Form1().StatusText().startsWith(
                  "Total Files: 5 , New Files: 5 , Copied Files: 5, AVG Speed: "),
              qPrintable(m_program->Form1().StatusText()));
@@ -283,8 +293,8 @@ void TestDesktopFrontEnd::stopDuringTheCopyAbandonsTheFileAndEndsTheRun()
                  .isEmpty());
     // A failed copy opens the Logs window.
     QVERIFY(m_program->FormLogs().isVisible());
-    QCOMPARE(cell(4), DateText(QDateTime::currentDateTime()));
-    QCOMPARE(cell(5), "0");
+    QCOMPARE(cell(TProfileListModel::colLastBackup), DateText(QDateTime::currentDateTime()));
+    QCOMPARE(cell(TProfileListModel::colBackupedFile), "0");
     QCOMPARE(StopFlag.load(), RunFlagOff);
 }
 
@@ -358,6 +368,34 @@ void TestDesktopFrontEnd::backedUpTotalsShowTheHistory()
     QVERIFY(answer.Done());
     QCOMPARE(seen.Title, "Docs");
     QCOMPARE(seen.Text, "You have backuped  0  Files,  0 Bytes\r\n");
+}
+
+void TestDesktopFrontEnd::theEndOfARunIsNotifiedWhenNoWindowIsActive_data()
+{
+    QTest::addColumn<bool>("windowActive");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("the user watches the program") << true << QStringList();
+    QTest::newRow("the user turned to another program")
+        << false
+        << QStringList{"Backup of Docs done | 5 files copied, 0 failed | open-log,Open log"};
+}
+
+void TestDesktopFrontEnd::theEndOfARunIsNotifiedWhenNoWindowIsActive()
+{
+    QFETCH(bool, windowActive);
+    QFETCH(QStringList, seen);
+    if (m_bus.Address().isEmpty())
+        QSKIP(qPrintable(m_whyNoBus));
+    QVERIFY(m_bus.StartService());
+    const auto stop = qScopeGuard([&] { m_bus.StopService(); });
+    m_program->Form1().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_program->Form1()));
+    if (!windowActive)
+        QApplication::setActiveWindow(nullptr);
+
+    m_program->Front().BackupEnded({"Backup of Docs done", "5 files copied, 0 failed"});
+
+    QCOMPARE(m_bus.Seen(), seen);
 }
 
 QTEST_MAIN(TestDesktopFrontEnd)

@@ -84,6 +84,12 @@ void makeTooDeepTree(const QString &base)
 
 // A profile of the folder docs (a.txt, sub/b.txt: 5 bytes each) backed up once; -1 when that
 // run did not copy them.
+// What the run told the front end when its outcome was known: "BackupEnded <title> | <text>".
+QStringList endNotices(const EngineFixture &f)
+{
+    return f.Front.ProgressCalls.filter("BackupEnded ");
+}
+
 int backedUpDocsProfile(EngineFixture &f)
 {
     f.Root.write("src/docs/a.txt", "alpha", kFileTime);
@@ -187,6 +193,11 @@ void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
     QCOMPARE(f.ProfileToken(row, "DiskSize"), "2147483648");
 
     QVERIFY(f.Front.ProgressCalls.contains("ProgressCopyDone Copy Done. 3 14 0"));
+    // Told before the summary waits for the user, so that one who is away hears of it.
+    QCOMPARE(endNotices(f),
+             QStringList{"BackupEnded Backup of Profile 0 done | 3 files copied, 0 failed"});
+    QVERIFY(f.Front.ProgressCalls.indexOf(endNotices(f).first()) <
+            f.Front.ProgressCalls.indexOf("ProgressCopyDone Copy Done. 3 14 0"));
     QCOMPARE(f.Front.LogsWindowShown, 0);
     QCOMPARE(f.Front.StatusLines.filter("Total Files: ").first(),
              "Total Files: 3 , New Files: 3 , New Size: 14 Bytes ");
@@ -219,6 +230,7 @@ void TestBackupRun::secondRunFindsNothingNew()
     QVERIFY(row >= 0);
     if (targetDeletedBetween)
         QVERIFY(QDir(f.Target + "docs").removeRecursively());
+    f.Front.ProgressCalls.clear();
 
     const auto second = f.Backup(row, checkInHist);
 
@@ -230,6 +242,8 @@ void TestBackupRun::secondRunFindsNothingNew()
         QCOMPARE(second.Result.Outcome, TRunOutcome::NoNewFiles);
         QCOMPARE(f.Front.Dialogs.last(), "No New Files: Files found: 2\r\nNew files: 0\r\n\r\n"
                                          "No new files need to backup!\r\n");
+        QCOMPARE(endNotices(f),
+                 QStringList{"BackupEnded Backup of Profile 0 done | No new files to copy."});
     }
 }
 
@@ -299,6 +313,9 @@ void TestBackupRun::spaceCheck()
              "Insufficient disk space: New files need space: 10 Bytes\r\n\r\n"
              "Target disk free space: 9 Bytes\r\n\r\n"
              "Not enough free space on target disk, copy aborted.");
+    QCOMPARE(endNotices(f),
+             QStringList{"BackupEnded Backup of Profile 0 failed | Not enough free space: "
+                         "nothing was copied."});
     QCOMPARE(f.ProfileToken(row, "BackupDate"), QString());
 }
 
@@ -875,6 +892,8 @@ void TestBackupRun::stopRequestedBeforeTheRunStartsEndsIt()
 
     QCOMPARE(report.Result.Outcome, TRunOutcome::Stopped);
     QVERIFY(!QFileInfo::exists(f.Target + "docs/a.txt"));
+    QCOMPARE(endNotices(f),
+             QStringList{"BackupEnded Backup of Profile 0 stopped | 0 files copied, 0 failed"});
     QVERIFY(f.LogMessages().contains("***** Backup End *****"));
     QVERIFY(QFileInfo::exists(f.Store.LogsFileName));
     QCOMPARE(StopFlag.load(), RunFlagOff);

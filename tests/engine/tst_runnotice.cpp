@@ -1,37 +1,11 @@
 // The notification at the end of a backup, as `fernhold-cli backup --notify` sends it: a fake
 // notification service on a private session bus sees its title and text.
 
+#include "support/FakeNotifications.h"
 #include "support/TestFiles.h"
 #include "support/ToolRun.h"
 
-#include <QDBusConnection>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
-#include <QVariantMap>
-
-namespace
-{
-
-// The notification service of a desktop, as far as a sender sees it.
-class FakeNotifications : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    QStringList Seen; // "title | text | actions"
-
-public slots:
-    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &, int)
-    {
-        Seen << summary + " | " + body + " | " + actions.join(',');
-        return uint(Seen.size());
-    }
-};
-
-} // namespace
 
 class TestRunNotice : public QObject
 {
@@ -39,31 +13,18 @@ class TestRunNotice : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void theEndOfABackupIsNotified_data();
     void theEndOfABackupIsNotified();
 
 private:
-    QProcess m_bus;
-    QString m_address;
+    PrivateSessionBus m_bus;
 };
 
 void TestRunNotice::initTestCase()
 {
-    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-    if (daemon.isEmpty())
-        QSKIP("dbus-daemon is not installed (package dbus-daemon): no private session bus for "
-              "a fake notification service");
-    m_bus.start(daemon, {"--session", "--nofork", "--print-address"});
-    QVERIFY(m_bus.waitForReadyRead(10000));
-    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QVERIFY(!m_address.isEmpty());
-}
-
-void TestRunNotice::cleanupTestCase()
-{
-    m_bus.kill();
-    m_bus.waitForFinished();
+    QString whyNot;
+    if (!m_bus.Start(whyNot))
+        QSKIP(qPrintable(whyNot));
 }
 
 void TestRunNotice::theEndOfABackupIsNotified_data()
@@ -87,19 +48,9 @@ void TestRunNotice::theEndOfABackupIsNotified()
     QFETCH(bool, withMissing);
     QFETCH(int, status);
     QFETCH(QStringList, seen);
-    const QString connectionName = QString::fromLatin1(QTest::currentDataTag());
-    QDBusConnection bus = QDBusConnection::connectToBus(m_address, connectionName);
-    QVERIFY(bus.isConnected());
-    FakeNotifications service;
-    if (withService) {
-        QVERIFY(bus.registerObject("/org/freedesktop/Notifications", &service,
-                                   QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService("org.freedesktop.Notifications"));
-    }
-    const auto unregister = qScopeGuard([&] {
-        bus.unregisterService("org.freedesktop.Notifications");
-        QDBusConnection::disconnectFromBus(connectionName);
-    });
+    if (withService)
+        QVERIFY(m_bus.StartService());
+    const auto stop = qScopeGuard([&] { m_bus.StopService(); });
 
     TestFolder folder;
     folder.write("source/a.txt", "alpha");
@@ -108,13 +59,13 @@ void TestRunNotice::theEndOfABackupIsNotified()
     if (withMissing)
         paths << folder.file("gone");
     QVERIFY(MakeProfileWithTool(data, paths));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.Address().toUtf8());
     const TToolRun run =
         RunTool({"--data", data, "backup", "Docs", folder.makeFolder("target"), "--notify"});
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 
     QCOMPARE(run.ExitCode, status);
-    QCOMPARE(service.Seen, seen);
+    QCOMPARE(m_bus.Seen(), seen);
 }
 
 QTEST_GUILESS_MAIN(TestRunNotice)

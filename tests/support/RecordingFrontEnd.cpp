@@ -1,5 +1,7 @@
 #include "RecordingFrontEnd.h"
 
+#include "engine/RunNotice.h"
+
 namespace
 {
 QString joined(const QString &name, const QStringList &values)
@@ -75,4 +77,9 @@ void RecordingFrontEnd::AddTextLine(const QString &Line)
     TextLines.append(Line);
     if (OnTextLine)
         OnTextLine(Line);
+}
+
+void RecordingFrontEnd::BackupEnded(const TRunNotice &notice)
+{
+    ProgressCalls.append(joined("BackupEnded", {notice.Title, "|", notice.Body}));
 }

@@ -56,4 +56,6 @@ public:
     void CloseTextBox() override {}
     void echoStatus(const QString &Text) override { StatusLines.append(Text); }
     void ShowLogsWindow() override { ++LogsWindowShown; }
+    // Recorded among the progress calls: "BackupEnded <title> | <text>".
+    void BackupEnded(const TRunNotice &notice) override;
 };

@@ -100,10 +100,10 @@ void TFormSchedule::ShowChoice()
     const int period = cbPeriod->currentIndex();
     cbDay->setEnabled(period == 3);
     teTime->setEnabled(period >= 2);
-    lbNext->setText(period == 0 ? QStringLiteral("Not scheduled.")
-                                : QStringLiteral("Next run: ") +
-                                      NextRun(chosenSchedule(*this), QDateTime::currentDateTime())
-                                          .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    lbNext->setText(period == 0
+                        ? QStringLiteral("Not scheduled.")
+                        : QStringLiteral("Next run: ") +
+                              NextRunText(chosenSchedule(*this), QDateTime::currentDateTime()));
 }
 
 void EditSchedule(DataStore &store, int row, const QString &executableFolder)

@@ -8,17 +8,10 @@
 namespace
 {
 
-const char *const kCaptions[TProfileListModel::ColumnCount] = {" No.",
-                                                               "Profile Name",
-                                                               "Profile Description",
-                                                               "Items",
-                                                               "Last Backup",
-                                                               "Backuped File",
-                                                               "Backuped Size",
-                                                               "Disk Free",
-                                                               "Disk Size",
-                                                               "Target Disk",
-                                                               ""};
+const char *const kCaptions[TProfileListModel::ColumnCount] = {
+    " No.",        "Profile Name", "Profile Description", "Items",
+    "Last Backup", "Next Backup",  "Backuped File",       "Backuped Size",
+    "Disk Free",   "Disk Size",    "Target Disk",         ""};
 
 // "0" stands for "none yet" in these tokens.
 QString UnlessZero(const QString &token)
@@ -78,6 +71,13 @@ QString TProfileListModel::CellText(int row, int column) const
         return number("DiskSize", &SizeText);
     case colTargetDisk:
         return token("LastBackupDir");
+    case colNextBackup: {
+        // Worked out when shown, so that it never names a time that has passed.
+        const auto schedule = m_schedules.constFind(token("IDKey"));
+        return schedule == m_schedules.cend()
+                   ? QString()
+                   : NextRunText(*schedule, QDateTime::currentDateTime());
+    }
     default:
         return QString();
     }

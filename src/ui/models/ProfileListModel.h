@@ -3,6 +3,7 @@
 // The rows of the main window's profile list. The model holds no copy of the profiles: every
 // cell is produced on demand from the profile records, so a row is always what the list holds.
 
+#include "core/Schedules.h"
 #include "core/StrList.h"
 
 #include <QAbstractTableModel>
@@ -22,6 +23,7 @@ public:
         colDesc,
         colItems,
         colLastBackup,
+        colNextBackup,
         colBackupedFile,
         colBackupedSize,
         colDiskFree,
@@ -40,6 +42,8 @@ public:
     void Refresh();
     // Every cell is produced again; rows and selection stay.
     void Repaint();
+    // The profiles' schedules, by profile key, for the next runs the list shows.
+    void SetSchedules(QHash<QString, TSchedule> schedules) { m_schedules = std::move(schedules); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -49,4 +53,5 @@ public:
 private:
     const TStrList &m_profiles;
     int m_rows = 0;
+    QHash<QString, TSchedule> m_schedules;
 };

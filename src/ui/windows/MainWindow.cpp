@@ -54,10 +54,9 @@ constexpr int kButtonSize = 64;
 constexpr int kMoreButtonRightGap = kDesignSize.width() - 715;
 
 // Width, minimum and maximum of each list column; a maximum of 0 is no limit.
-const QList<TColumnWidth> kColumnWidths = {{45, 30, 80},     {120, 100, 1000}, {409, 100, 1000},
-                                           {50, 0, 0},       {100, 80, 120},   {100, 80, 0},
-                                           {100, 80, 0},     {100, 80, 0},     {100, 80, 0},
-                                           {300, 100, 1000}, {30, 30, 30}};
+const QList<TColumnWidth> kColumnWidths = {
+    {45, 30, 80}, {120, 100, 1000}, {409, 100, 1000}, {50, 0, 0},   {100, 80, 120},   {140, 100, 0},
+    {100, 80, 0}, {100, 80, 0},     {100, 80, 0},     {100, 80, 0}, {300, 100, 1000}, {30, 30, 30}};
 
 // The two menus: white with a light-blue selection, the icons in a column of their own.
 const char kMenuStyle[] = R"(
@@ -337,12 +336,14 @@ int TForm1::SelectedRow() const
 
 void TForm1::RefreshProfileList()
 {
+    m_model->SetSchedules(ProfileSchedules(m_store.DataFolder()));
     m_model->Refresh();
     SwitchButtons(SelectedRow() >= 0);
 }
 
 void TForm1::RepaintProfileList()
 {
+    m_model->SetSchedules(ProfileSchedules(m_store.DataFolder()));
     m_model->Repaint();
 }
 
@@ -491,6 +492,7 @@ void TForm1::mnScheduleClick()
     const int row = SelectedRow();
     if (row >= 0)
         EditSchedule(m_store, row, QCoreApplication::applicationDirPath());
+    RepaintProfileList();
 }
 
 void TForm1::sbDeleteProfileClick()

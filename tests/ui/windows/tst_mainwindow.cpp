@@ -4,12 +4,14 @@
 #include "app/AppStyle.h"
 #include "core/DataStore.h"
 #include "core/FormatSettings.h"
+#include "core/Schedules.h"
 #include "core/TextHelpers.h"
 #include "logs/LogBuffer.h"
 #include "support/DialogSteps.h"
 #include "support/RecordingShell.h"
 #include "support/TestFiles.h"
 #include "ui/dialogs/BackupOptionsDialog.h"
+#include "ui/models/ProfileListModel.h"
 #include "ui/windows/ExclusionsWindow.h"
 #include "ui/windows/HistoryWindow.h"
 #include "ui/windows/ItemsWindow.h"
@@ -50,6 +52,7 @@ private slots:
 
     void rowsShowTheStoredProfiles_data();
     void rowsShowTheStoredProfiles();
+    void aScheduledProfileShowsItsNextRun();
     void onlyTheNameColumnIsBold();
     void anEmptyListLeavesTheProfileCommandsDisabled();
     void selectingAProfileEnablesItsCommandsAndShowsItsSummary();
@@ -156,14 +159,14 @@ void TestMainWindow::rowsShowTheStoredProfiles_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("cells");
-    QTest::newRow("backed up")
-        << 0 << QStringList{" 1",        "Docs",   "line1\nline2", "3",       "2013-09-20",
-                            "1,234,567", "1.5 KB", "1,023 Bytes",  "0 Bytes", "/media/backup",
-                            ""};
+    QTest::newRow("backed up") << 0
+                               << QStringList{" 1",          "Docs",    "line1\nline2",  "3",
+                                              "2013-09-20",  "",        "1,234,567",     "1.5 KB",
+                                              "1,023 Bytes", "0 Bytes", "/media/backup", ""};
     QTest::newRow("first two markers shown as line breaks")
-        << 1 << QStringList{" 2", "a\nb\nc$!d", "", "", "", "", "", "", "", "", ""};
+        << 1 << QStringList{" 2", "a\nb\nc$!d", "", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("blanks around numbers, text that is no number")
-        << 2 << QStringList{" 3",      "Photos", "  ",   "12",          "", "12",
+        << 2 << QStringList{" 3",      "Photos", "  ",   "12",          "", "", "12",
                             "0 Bytes", "1 TB",   "2 TB", "/media/disk", ""};
 }
 
@@ -176,6 +179,33 @@ void TestMainWindow::rowsShowTheStoredProfiles()
     for (int column = 0; column < list()->model()->columnCount(); ++column)
         shown << cell(row, column);
     QCOMPARE(shown, cells);
+}
+
+void TestMainWindow::aScheduledProfileShowsItsNextRun()
+{
+    TestFolder config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
+    open(kProfiles);
+    const QString idKey = m_store->ProfileList.GetTokenStr(2, "IDKey");
+    const TSchedule weekly{TSchedule::TPeriod::Weekly, 3, QTime(21, 45)};
+    WriteScheduleUnits(idKey, "Photos", weekly,
+                       ScheduledBackupCommand("/usr/bin/fernhold-cli", m_store->DataFolder(), idKey,
+                                              "/media/disk"));
+
+    // As after the schedule dialog, or a run.
+    m_form->RepaintProfileList();
+
+    QCOMPARE(list()->model()->headerData(TProfileListModel::colNextBackup, Qt::Horizontal),
+             "Next Backup");
+    const QString shown = cell(2, TProfileListModel::colNextBackup);
+    const QDateTime next = QDateTime::fromString(shown, "yyyy-MM-dd HH:mm");
+    QVERIFY2(next.isValid(), qPrintable(shown));
+    QCOMPARE(next.date().dayOfWeek(), 3);
+    QCOMPARE(next.time(), QTime(21, 45));
+    QVERIFY(next > QDateTime::currentDateTime());
+    QVERIFY(next <= QDateTime::currentDateTime().addDays(7));
+    QCOMPARE(cell(0, TProfileListModel::colNextBackup), QString());
 }
 
 void TestMainWindow::onlyTheNameColumnIsBold()
@@ -253,8 +283,9 @@ void TestMainWindow::columnsKeepTheirLimits_data()
     QTest::newRow("name, too wide") << 1 << 2000 << 1000;
     QTest::newRow("items, no limit") << 3 << 500 << 500;
     QTest::newRow("last backup, too wide") << 4 << 300 << 120;
-    QTest::newRow("backuped file, no maximum") << 5 << 700 << 700;
-    QTest::newRow("empty last column") << 10 << 100 << 30;
+    QTest::newRow("next backup, too narrow") << 5 << 50 << 100;
+    QTest::newRow("backuped file, no maximum") << 6 << 700 << 700;
+    QTest::newRow("empty last column") << 11 << 100 << 30;
 }
 
 void TestMainWindow::columnsKeepTheirLimits()
