@@ -11,6 +11,11 @@
 namespace
 {
 
+// Measured on two cores: the walk itself is one more thread, and more readers only queue up at
+// the disk.
+constexpr int kReadAheadThreads = 2;
+constexpr size_t kReadAheadFolders = 8;
+
 bool passesAttributeFilter(int attr, int mask)
 {
     return (attr & (faHidden | faSysFile | faDirectory) & ~mask) == 0;
@@ -159,92 +164,142 @@ void TFileSearchers::FindFiles(const QString &Path, const QString &Match, QStrin
     FUserStop = false;
     FErrors.clear();
     const TNameMask mask(Match.isEmpty() ? QStringLiteral("*.*") : Match, FMatchLiteral);
+    const QString folder = withTrailingSeparator(Path);
+    const std::atomic<bool> neverCancelled{false};
     TSearchRec rec;
-    listFolder(withTrailingSeparator(Path), mask, rec, nullptr, [&](const TSearchRec &found) {
-        if (!OnFound || OnFound(*this, Path, found))
-            AList.append(found.Name);
-    });
+    offerEntries(folder, readFolder(folder, mask, false, neverCancelled), rec, nullptr,
+                 [&](const TSearchRec &found) {
+                     if (!OnFound || OnFound(*this, Path, found))
+                         AList.append(found.Name);
+                 });
 }
 
-void TFileSearchers::walk(const QString &folder, const TNameMask &mask, TSearchRec &rec)
+void TFileSearchers::walk(const QString &top, const TNameMask &mask, TSearchRec &rec)
 {
-    if (FAvoidedFolders.contains(folder))
+    if (FAvoidedFolders.contains(top))
         return;
     const bool notify = FList == nullptr;
-    if (notify) {
-        setFolderNotification(rec, u'.', false);
-        FOnFileFound(*this, folder, rec);
-        if (FUserStop)
-            return;
-    }
     const bool descend = FForceSearchSubDir || FIsWildcards;
-    QStringList subfolders;
-    const bool finished = listFolder(folder, mask, rec, descend ? &subfolders : nullptr,
-                                     [&](const TSearchRec &found) {
-                                         if (notify)
-                                             FOnFileFound(*this, folder, found);
-                                         else if (accepts(folder, found))
-                                             FList->append(folder + found.Name);
-                                     });
-    if (!finished || !descend)
-        return;
-    if (notify) {
-        setFolderNotification(rec, u'.', true);
-        FOnFileFound(*this, folder, rec);
-        if (FUserStop)
+    TFolderReadAhead readAhead(
+        [&](const QString &folder, const std::atomic<bool> &cancelled) {
+            return readFolder(folder, mask, descend, cancelled);
+        },
+        descend ? kReadAheadThreads : 0);
+    // The folders still to walk, the next one last: depth first, each folder's subfolders in
+    // file-system order.
+    struct TPending {
+        QString Folder;
+        bool Requested = false;
+    };
+    std::vector<TPending> pending{{top}};
+    while (!pending.empty()) {
+        const QString folder = std::move(pending.back().Folder);
+        pending.pop_back();
+        if (notify) {
+            setFolderNotification(rec, u'.', false);
+            FOnFileFound(*this, folder, rec);
+            if (FUserStop)
+                return;
+        }
+        QStringList subfolders;
+        const bool finished =
+            offerEntries(folder, readAhead.Take(folder), rec, descend ? &subfolders : nullptr,
+                         [&](const TSearchRec &found) {
+                             if (notify)
+                                 FOnFileFound(*this, folder, found);
+                             else if (accepts(folder, found))
+                                 FList->append(folder + found.Name);
+                         });
+        if (!finished)
             return;
+        if (!descend)
+            continue;
+        if (notify) {
+            setFolderNotification(rec, u'.', true);
+            FOnFileFound(*this, folder, rec);
+            if (FUserStop)
+                return;
+        }
+        for (auto subfolder = subfolders.crbegin(); subfolder != subfolders.crend(); ++subfolder) {
+            QString path = folder + *subfolder + u'/';
+            if (!FAvoidedFolders.contains(path))
+                pending.push_back({std::move(path)});
+        }
+        // The folders the walk comes to next are read meanwhile.
+        const auto nextOnes = std::min(pending.size(), kReadAheadFolders);
+        for (auto next = pending.end() - qsizetype(nextOnes); next != pending.end(); ++next) {
+            if (!next->Requested) {
+                readAhead.Request(next->Folder);
+                next->Requested = true;
+            }
+        }
     }
-    for (const QString &subfolder : subfolders) {
-        if (FUserStop)
-            return;
-        walk(folder + subfolder + u'/', mask, rec);
+}
+
+TFolderSnapshot TFileSearchers::readFolder(const QString &folder, const TNameMask &mask,
+                                           bool withSubfolders,
+                                           const std::atomic<bool> &cancelled) const
+{
+    const int dirMask = FDirAttr - FDirAttrExcluded;
+    const bool fileMaskTakesHidden = ((FFileAttr - FFileAttrExcluded) & faHidden) != 0;
+    TFolderSnapshot snapshot;
+    TDirectoryListing listing(folder);
+    QString name;
+    while (listing.Next() && !cancelled.load(std::memory_order_relaxed)) {
+        const bool hidden = listing.HasHiddenName();
+        // A folder is never a system entry, so the subfolder pass needs no details.
+        const bool subfolder =
+            withSubfolders && listing.IsRealFolder() &&
+            passesAttributeFilter(faDirectory | (hidden ? faHidden : 0), dirMask);
+        const bool hiddenSkipped = hidden && !fileMaskTakesHidden;
+        if (hiddenSkipped && !subfolder)
+            continue;
+        listing.DecodeName(name);
+        // Every name of our own starts with ".", so only hidden names need the test.
+        if (hidden && IsOwnFileName(name))
+            continue;
+        TFolderEntry entry;
+        entry.Subfolder = subfolder;
+        entry.Offered = !hiddenSkipped && mask.Matches(name) && !IsExcluded(folder, name);
+        if (entry.Offered)
+            listing.ReadDetails(entry.Details, &entry.DetailsError);
+        if (entry.Subfolder || entry.Offered) {
+            entry.Name = name;
+            snapshot.Entries.push_back(std::move(entry));
+        }
     }
+    snapshot.Error = listing.Error();
+    return snapshot;
 }
 
 template <typename Deliver>
-bool TFileSearchers::listFolder(const QString &folder, const TNameMask &mask, TSearchRec &rec,
-                                QStringList *subfolders, Deliver &&deliver)
+bool TFileSearchers::offerEntries(const QString &folder, const TFolderSnapshot &snapshot,
+                                  TSearchRec &rec, QStringList *subfolders, Deliver &&deliver)
 {
     const int fileMask = FFileAttr - FFileAttrExcluded;
-    const int dirMask = FDirAttr - FDirAttrExcluded;
-    const bool fileMaskTakesHidden = (fileMask & faHidden) != 0;
-    TDirectoryListing listing(folder);
-    TDirEntryDetails details;
-    while (listing.Next()) {
-        const bool hidden = listing.HasHiddenName();
-        // A folder is never a system entry, so the subfolder pass needs no details.
-        const bool descendInto =
-            subfolders && listing.IsRealFolder() &&
-            passesAttributeFilter(faDirectory | (hidden ? faHidden : 0), dirMask);
-        const bool hiddenSkipped = hidden && !fileMaskTakesHidden;
-        if (hiddenSkipped && !descendInto)
+    for (const TFolderEntry &entry : snapshot.Entries) {
+        if (subfolders && entry.Subfolder)
+            subfolders->append(entry.Name);
+        if (!entry.Offered)
             continue;
-        listing.DecodeName(rec.Name);
-        // Every name of our own starts with ".", so only hidden names need the test.
-        if (hidden && IsOwnFileName(rec.Name))
-            continue;
-        if (descendInto)
-            subfolders->append(rec.Name);
-        if (hiddenSkipped || !mask.Matches(rec.Name) || IsExcluded(folder, rec.Name))
-            continue;
-        int error = 0;
-        if (!listing.ReadDetails(details, &error)) {
+        if (entry.DetailsError != 0) {
             // One that vanished since the listing is simply gone; any other was not read.
-            if (!IsMissingError(error))
-                FErrors.push_back({folder + rec.Name, error});
+            if (!IsMissingError(entry.DetailsError))
+                FErrors.push_back({folder + entry.Name, entry.DetailsError});
             continue;
         }
-        if (!passesAttributeFilter(details.Attr, fileMask))
+        if (!passesAttributeFilter(entry.Details.Attr, fileMask))
             continue;
-        rec.Attr = details.Attr;
-        rec.Size = details.Size;
-        rec.TimeMs = details.TimeMs;
+        rec.Name = entry.Name;
+        rec.Attr = entry.Details.Attr;
+        rec.Size = entry.Details.Size;
+        rec.TimeMs = entry.Details.TimeMs;
         deliver(std::as_const(rec));
         if (FUserStop)
             return false;
     }
-    if (listing.Error() != 0)
-        FErrors.push_back({folder, listing.Error()});
+    if (snapshot.Error != 0)
+        FErrors.push_back({folder, snapshot.Error});
     return true;
 }
 

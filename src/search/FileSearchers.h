@@ -7,6 +7,7 @@
 //   Reset(true); SetFilesExcluded(item exclusions); AppendExcludedList(global list); Search(...)
 
 #include "ExclusionPatterns.h"
+#include "FolderReadAhead.h"
 #include "core/platform/FileAttributes.h"
 
 #include <QString>
@@ -97,13 +98,18 @@ private:
     class TNameMask;
 
     void startSearch(const QString &Match, const TFileSearchersMethod &OnFound);
-    void walk(const QString &folder, const TNameMask &mask, TSearchRec &rec);
-    // Hands the folder's entries that pass the mask, the attributes and the exclusions to
-    // `deliver`; collects the subfolders to descend into when `subfolders` is given. False when
-    // the search was stopped.
+    void walk(const QString &top, const TNameMask &mask, TSearchRec &rec);
+    // The folder's entries that are subfolders to descend into (with `withSubfolders`), or that
+    // pass the mask, the hidden rule, our own names and the exclusions (with their details).
+    // Reads nothing that the search changes: it runs on the read-ahead threads too.
+    TFolderSnapshot readFolder(const QString &folder, const TNameMask &mask, bool withSubfolders,
+                               const std::atomic<bool> &cancelled) const;
+    // Hands the snapshot's entries that pass the attributes to `deliver`, reporting those whose
+    // details could not be read, and collects the subfolders when `subfolders` is given. False
+    // when the search was stopped.
     template <typename Deliver>
-    bool listFolder(const QString &folder, const TNameMask &mask, TSearchRec &rec,
-                    QStringList *subfolders, Deliver &&deliver);
+    bool offerEntries(const QString &folder, const TFolderSnapshot &snapshot, TSearchRec &rec,
+                      QStringList *subfolders, Deliver &&deliver);
     bool accepts(const QString &path, const TSearchRec &rec);
 
     bool FUserStop = false;

@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QtTest>
 #include <sys/stat.h>
@@ -65,6 +66,27 @@ QStringList recordWalk(TFileSearchers &searcher, const QString &root, const QStr
     return events;
 }
 
+// The walk of `folder` (relative `relative`) as recordWalk records it, worked out one folder at a
+// time: subfolders in the order the file system lists them.
+void expectedWalk(const QString &folder, const QString &relative, QStringList &events)
+{
+    events << ". " + relative;
+    QStringList entries;
+    QStringList subfolders;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        entries << relative + entry.fileName() + (entry.isDir() ? "/" : "");
+        if (entry.isDir())
+            subfolders << entry.fileName();
+    }
+    entries.sort();
+    events << entries;
+    events << ".. " + relative;
+    for (const QString &subfolder : subfolders)
+        expectedWalk(folder + subfolder + '/', relative + subfolder + '/', events);
+}
+
 // Run by the test program itself as the unprivileged user: walks `root` after Reset(true) and
 // writes the recorded lines to `output`.
 int walkIntoFile(const QString &root, const QString &output)
@@ -103,6 +125,8 @@ private slots:
     void resetDropsExclusionsAndStop();
     void avoidedFoldersAreNeverEntered_data();
     void avoidedFoldersAreNeverEntered();
+    void manyFoldersAreWalkedDepthFirstInFileSystemOrder_data();
+    void manyFoldersAreWalkedDepthFirstInFileSystemOrder();
 };
 
 void TestFileSearchers::wildcardMatchWalksPatternAndText_data()
@@ -519,6 +543,43 @@ void TestFileSearchers::avoidedFoldersAreNeverEntered()
         path = path.sliced(root.size() - 1);
     paths.sort();
     QCOMPARE(paths, found);
+}
+
+void TestFileSearchers::manyFoldersAreWalkedDepthFirstInFileSystemOrder_data()
+{
+    QTest::addColumn<QString>("stopAt");
+    QTest::newRow("whole walk") << QString();
+    // With the folders after it still being read ahead.
+    QTest::newRow("stopped halfway") << ". /b/a/c/";
+}
+
+void TestFileSearchers::manyFoldersAreWalkedDepthFirstInFileSystemOrder()
+{
+    QFETCH(QString, stopAt);
+    // Four levels of three folders, two files in each: more folders than are ever read ahead.
+    TestFolder dir;
+    QStringList folders{"root/"};
+    QStringList level{"root/"};
+    for (int depth = 0; depth < 3; ++depth) {
+        QStringList deeper;
+        for (const QString &folder : level)
+            for (const char *name : {"a/", "b/", "c/"})
+                deeper << folder + name;
+        folders += deeper;
+        level = deeper;
+    }
+    for (const QString &folder : folders) {
+        dir.write(folder + "one.txt", "1");
+        dir.write(folder + "two.txt", "22");
+    }
+    QStringList expected;
+    expectedWalk(dir.folder("root"), "/", expected);
+    QVERIFY(expected.size() > 100);
+    if (!stopAt.isEmpty())
+        expected = expected.mid(0, expected.indexOf(stopAt) + 1);
+
+    TFileSearchers searcher;
+    QCOMPARE(recordWalk(searcher, dir.folder("root"), "*.*", stopAt), expected);
 }
 
 int main(int argc, char **argv)
