@@ -4,6 +4,7 @@
 #include "DesktopProgram.h"
 #include "DesktopShell.h"
 #include "FernholdApplication.h"
+#include "core/Records.h"
 #include "core/platform/LocalTime.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/StopSignals.h"
@@ -34,7 +35,7 @@ int RunFernhold(int argc, char **argv)
 {
     // Answered before any window system is needed, so that it works in a plain terminal too.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("fernhold %s\n", FERNHOLD_VERSION);
+        std::printf("fernhold %s\n", AppVersion);
         return 0;
     }
     PinLocalTimeZone();

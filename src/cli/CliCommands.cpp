@@ -816,7 +816,7 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
             return ecDone;
         }
         if (parser.isSet("version")) {
-            out << QStringLiteral("fernhold-cli " FERNHOLD_VERSION "\n");
+            out << QStringLiteral("fernhold-cli ") << AppVersion << u'\n';
             return ecDone;
         }
         const TCommandSpec &spec = commandSpec(parser);

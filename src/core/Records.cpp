@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QSet>
 
+const char *const AppVersion = FERNHOLD_VERSION;
+const QString AppCaption = QStringLiteral("Fernhold v" FERNHOLD_VERSION);
+
 const QStringList ProfileTokenNames = {"Checked",       "Name",         "Desc",         "IDKey",
                                        "DirCount",      "BackupDate",   "FileConflict", "DirStruct",
                                        "LastBackupDir", "BackupedFile", "BackupedSize", "DiskFree",

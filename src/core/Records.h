@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QStringView>
 
-inline const QString AppCaption = QStringLiteral("Fernhold v1.13");
+// The program's version ("1.13") and the caption that shows it.
+extern const char *const AppVersion;
+extern const QString AppCaption;
 inline const QString ReleaseDate = QStringLiteral("2013.09.23");
 
 inline constexpr QChar RecordSeparator = u'|';
