@@ -11,7 +11,7 @@ const QString AppCaption = QStringLiteral("Fernhold v" FERNHOLD_VERSION);
 const QStringList ProfileTokenNames = {"Checked",       "Name",         "Desc",         "IDKey",
                                        "DirCount",      "BackupDate",   "FileConflict", "DirStruct",
                                        "LastBackupDir", "BackupedFile", "BackupedSize", "DiskFree",
-                                       "DiskSize",      "SkipHidden"};
+                                       "DiskSize",      "SkipHidden",   "KeepVersions"};
 const QStringList ItemTokenNames = {"File",  "FileSize",  "FileDate",
                                     "IsDir", "TargetDir", "Exclude"};
 const QStringList HistTokenNames = {"File", "BackupDate", "TargetDir", "FileSize", "FileDate"};

@@ -4,6 +4,7 @@
 #include "FileCopy.h"
 #include "FrontEnd.h"
 #include "ItemSearch.h"
+#include "KeptVersions.h"
 #include "RunNotice.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
@@ -12,6 +13,7 @@
 #include "core/platform/AntiSleep.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/OwnFiles.h"
 #include "core/platform/SystemError.h"
 #include "core/runloop/MessagePump.h"
 #include "core/runloop/RunFlags.h"
@@ -104,9 +106,19 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     // Probed once per run: a target that ignores letter case holds "Case.txt" and "case.txt" as
     // one file, which the decision must know to keep one source from overwriting another.
     const bool ignoresCase = TTargetFolder::Open(BackupTarget, {}).IgnoresLetterCase();
-    m_decision.emplace(m_context.History, m_context.Log, FileConflict, m_checkInHist, ignoresCase);
+    int row = -1;
+    m_keepDays =
+        m_context.Store.ProfileList.Seek(IDKey, row)
+            ? std::max<qint64>(m_context.Store.ProfileList.GetTokenAsInt(row, "KeepVersions"), 0)
+            : 0;
+    m_runStart = QDateTime::currentDateTime();
+    m_versionPlace = {};
+    m_decision.emplace(m_context.History, m_context.Log, FileConflict, m_checkInHist, ignoresCase,
+                       m_keepDays > 0);
 
     runPhases(IDKey, BackupTarget, DirStruct, startTick);
+    if (m_keepDays > 0 && m_result.Outcome != TRunOutcome::Stopped && !UserStopped())
+        finishVersions();
     // The run has seen the stop and ends because of it; one that came after its last poll still
     // turns the run into a stopped one rather than being lost.
     if (TakeStopRequest() &&
@@ -285,6 +297,33 @@ void TBackupRun::storeFolderLink(const QString &Path, const TSearchRec &Rec)
     }
 }
 
+const TKeptVersionPlace *TBackupRun::versionPlaceOf(const QString &targetFolder)
+{
+    if (m_keepDays <= 0)
+        return nullptr;
+    m_versionPlace = VersionPlaceOf(m_backupTarget, VersionFolderName(m_runStart), targetFolder);
+    return &m_versionPlace;
+}
+
+void TBackupRun::finishVersions()
+{
+    LogBuffer &log = m_context.Log;
+    const QString folder = m_backupTarget + VersionsFolderName + u'/';
+    if (m_result.KeptVersions > 0)
+        log.AddLog(QStringLiteral("Replaced copies kept: %1 in ").arg(m_result.KeptVersions) +
+                   folder + VersionFolderName(m_runStart) + u'/');
+    QStringList failed;
+    const QStringList removed =
+        PruneKeptVersions(m_backupTarget, m_runStart.addDays(-m_keepDays), failed);
+    for (const QString &run : removed)
+        log.AddLog(QStringLiteral("Versions older than %1 days removed: ").arg(m_keepDays) +
+                   folder + run + u'/');
+    for (const QString &run : failed)
+        log.AddLog(QStringLiteral("Error: Versions older than %1 days could not be removed: ")
+                       .arg(m_keepDays) +
+                   folder + run + u'/');
+}
+
 std::shared_ptr<const TTargetFolder> TBackupRun::openTargetFolder(const QString &folder)
 {
     if (folder != m_openFolderPath || !m_openFolder || !m_openFolder->IsOpen()) {
@@ -425,7 +464,8 @@ TBackupRun::TPendingCopy TBackupRun::startCopy(TCopyPool &pool, const TWorkItem 
     std::shared_ptr<const TTargetFolder> folder;
     QString name;
     if (prepareCopy(item, folder, name, pending.Failure))
-        pending.Copy = pool.Start(item.Source, std::move(folder), name, item.TargetSeenMissing);
+        pending.Copy = pool.Start(item.Source, std::move(folder), name, item.TargetSeenMissing,
+                                  versionPlaceOf(folderOf(item.Target())));
     return pending;
 }
 
@@ -440,12 +480,10 @@ TCopyResult TBackupRun::finishCopy(TCopyPool &pool, const TPendingCopy &pending)
         if (StopFlag != RunFlagOff || IsApplicationTerminating())
             pool.Abandon();
     }
-    const TKernelCopyResult &result = copy.Result();
-    if (!result.Copied)
-        return {false, result.Error, CopyFailureText(result.Error)};
-    if (pending.Item->Size > 0)
+    const TCopyResult result = CopyResultOf(copy.Result());
+    if (result.Copied && pending.Item->Size > 0)
         m_context.Front.ProgressFileUpdate(pending.Item->Size, pending.Item->Size);
-    return {true, 0, QString()};
+    return result;
 }
 
 TCopyResult TBackupRun::copyHere(const TWorkItem &item)
@@ -458,7 +496,8 @@ TCopyResult TBackupRun::copyHere(const TWorkItem &item)
     QString name;
     TCopyResult copy;
     if (prepareCopy(item, folder, name, copy))
-        copy = CopyOneFile(item.Source, *folder, name, m_context.Front, item.TargetSeenMissing);
+        copy = CopyOneFile(item.Source, *folder, name, m_context.Front, item.TargetSeenMissing,
+                           versionPlaceOf(folderOf(item.Target())));
     return copy;
 }
 
@@ -484,6 +523,8 @@ bool TBackupRun::recordCopy(const TWorkItem &item, const TCopyResult &copy)
     m_result.Bytes += item.Size;
     ++m_result.Done;
     if (copy.Copied) {
+        if (copy.KeptReplaced)
+            ++m_result.KeptVersions;
         if (!m_context.History.AddHistory(item.Source, folderOf(item.Target()), item.SizeText(),
                                           item.DateText()))
             LogNotRecorded(m_context.Log, item.Source);

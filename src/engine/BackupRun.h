@@ -7,8 +7,10 @@
 #include "EngineContext.h"
 #include "NewFileDecision.h"
 #include "TargetMapping.h"
+#include "core/platform/KernelCopy.h"
 #include "core/platform/TargetFolder.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -55,6 +57,8 @@ struct TBackupResult {
     // errno of the target's failure that ended the copy phase (no space, read-only file system,
     // I/O error); 0 when none did.
     int TargetError = 0;
+    // Previous copies the run replaced and kept in its version folder.
+    qint64 KeptVersions = 0;
 };
 
 // Notes a record of the run that could not be saved, in the result and as an "Error: " line of
@@ -67,7 +71,9 @@ public:
     // `CheckInHist`: the confirmation's history check box.
     TBackupRun(TEngineContext &context, bool CheckInHist);
 
-    // `BackupTarget` ends with "/". The history of the profile must be open.
+    // `BackupTarget` ends with "/". The history of the profile must be open. A profile that
+    // keeps versions ("KeepVersions": days) keeps each copy the run replaces, and the run
+    // removes the versions older than that.
     TBackupResult GoBackup(const QString &IDKey, const QString &BackupTarget,
                            TFileConflict FileConflict, TDirStruct DirStruct);
 
@@ -82,6 +88,11 @@ private:
     // The target folder `folder` (below the backup target), opened and made as needed; the last
     // one stays open, since files come folder by folder.
     std::shared_ptr<const TTargetFolder> openTargetFolder(const QString &folder);
+    // Where the copies into `targetFolder` keep the copies they replace; none when the profile
+    // keeps no versions.
+    const TKeptVersionPlace *versionPlaceOf(const QString &targetFolder);
+    // Logs the versions the run kept and removes those older than the profile keeps them.
+    void finishVersions();
     void logFailure(const QString &source, const QString &target, const QString &text);
     // False, after telling the user, when the new files do not fit.
     bool checkFreeSpace(const QString &BackupTarget);
@@ -132,6 +143,10 @@ private:
     QString m_idKey;
     QString m_openFolderPath;
     std::shared_ptr<const TTargetFolder> m_openFolder;
+    // Days the profile keeps versions; 0 when it keeps none.
+    qint64 m_keepDays = 0;
+    QDateTime m_runStart;
+    TKeptVersionPlace m_versionPlace;
     // The first few source errors, for the message that names them.
     QStringList m_sourceErrorTexts;
 };

@@ -32,13 +32,16 @@ TCopyPool::~TCopyPool()
 
 std::shared_ptr<TCopyPool::TCopy> TCopyPool::Start(const QString &source,
                                                    std::shared_ptr<const TTargetFolder> folder,
-                                                   const QString &name, bool targetSeenMissing)
+                                                   const QString &name, bool targetSeenMissing,
+                                                   const TKeptVersionPlace *keepReplaced)
 {
     auto copy = std::make_shared<TCopy>();
     copy->Source = source;
     copy->Folder = std::move(folder);
     copy->Name = name;
     copy->TargetSeenMissing = targetSeenMissing;
+    if (keepReplaced)
+        copy->KeepReplaced = *keepReplaced;
     {
         const std::lock_guard lock(m_mutex);
         m_queue.push_back(copy);
@@ -86,7 +89,8 @@ void TCopyPool::work()
         } else {
             copy->m_result = CopyFileReplacing(
                 copy->Source, *copy->Folder, copy->Name, m_abandoned,
-                [this](qint64, qint64) { (void)holdWhilePaused(); }, copy->TargetSeenMissing);
+                [this](qint64, qint64) { (void)holdWhilePaused(); }, copy->TargetSeenMissing,
+                copy->KeepReplaced ? &*copy->KeepReplaced : nullptr);
         }
         {
             // Under the lock, so that a waiter cannot miss the notification.

@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
         QString Name;
         // The run's decision found no target.
         bool TargetSeenMissing = false;
+        // Where the previous copy is kept; none when it is not.
+        std::optional<TKeptVersionPlace> KeepReplaced;
 
         bool IsDone() const { return m_done.load(std::memory_order_acquire); }
         // Valid once IsDone.
@@ -50,9 +53,11 @@ public:
     TCopyPool(const TCopyPool &) = delete;
     TCopyPool &operator=(const TCopyPool &) = delete;
 
-    // Queues the copy of `source` to `name` in `folder`.
+    // Queues the copy of `source` to `name` in `folder`, keeping the previous copy at
+    // `keepReplaced` when given.
     std::shared_ptr<TCopy> Start(const QString &source, std::shared_ptr<const TTargetFolder> folder,
-                                 const QString &name, bool targetSeenMissing = false);
+                                 const QString &name, bool targetSeenMissing = false,
+                                 const TKeptVersionPlace *keepReplaced = nullptr);
     // Returns when `copy` is done or after `timeoutMs`, whichever comes first.
     void WaitFor(const TCopy &copy, int timeoutMs);
     // Every copy not yet done ends as soon as it can: those under way with ECANCELED, those not

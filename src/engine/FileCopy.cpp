@@ -1,7 +1,6 @@
 #include "FileCopy.h"
 
 #include "FrontEnd.h"
-#include "core/platform/KernelCopy.h"
 #include "core/platform/SystemError.h"
 #include "core/runloop/MessagePump.h"
 #include "core/runloop/RunFlags.h"
@@ -17,7 +16,8 @@ QString CopyFailureText(int error)
 }
 
 TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
-                        FrontEnd &frontEnd, bool TargetSeenMissing)
+                        FrontEnd &frontEnd, bool TargetSeenMissing,
+                        const TKeptVersionPlace *KeepReplaced)
 {
     PumpEvents();
     const TKernelCopyResult result = CopyFileReplacing(
@@ -27,9 +27,14 @@ TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, cons
             PumpEvents();
             WaitWhilePaused();
         },
-        TargetSeenMissing);
+        TargetSeenMissing, KeepReplaced);
+    return CopyResultOf(result);
+}
+
+TCopyResult CopyResultOf(const TKernelCopyResult &result)
+{
     if (result.Copied)
-        return {true, 0, QString()};
+        return {true, 0, QString(), result.KeptReplaced};
     return {false, result.Error, CopyFailureText(result.Error)};
 }
 

@@ -5,6 +5,7 @@
 // holds the copy while the user pauses. A stop reaches the copy through StopFlag, which it
 // reads before every chunk.
 
+#include "core/platform/KernelCopy.h"
 #include "core/platform/TargetFolder.h"
 
 #include <QString>
@@ -17,12 +18,19 @@ struct TCopyResult {
     int Error = 0;
     // Why the copy failed: "User Break. " when a stop was requested, else the system's text.
     QString FailureText;
+    // The previous copy was kept in the version folder.
+    bool KeptReplaced = false;
 };
 
 // Copies `Source` to the file named `Target` in the open target folder. An existing target is
-// replaced only when the copy succeeds. `TargetSeenMissing`: the decision found no target.
+// replaced only when the copy succeeds. `TargetSeenMissing`: the decision found no target. With
+// `KeepReplaced` the previous copy is kept there.
 TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
-                        FrontEnd &frontEnd, bool TargetSeenMissing = false);
+                        FrontEnd &frontEnd, bool TargetSeenMissing = false,
+                        const TKeptVersionPlace *KeepReplaced = nullptr);
+
+// The outcome of a kernel copy as the run reports it.
+TCopyResult CopyResultOf(const TKernelCopyResult &result);
 
 // Why a target folder could not be opened: a path that leaves the backup target, a symbolic link
 // in the way, or the system's text for the error (as CopyFailureText gives it).

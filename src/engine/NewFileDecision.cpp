@@ -93,9 +93,10 @@ QString TargetTakenText(const QString &takenBy)
 }
 
 TNewFileDecision::TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
-                                   bool checkInHist, bool targetIgnoresCase)
+                                   bool checkInHist, bool targetIgnoresCase, bool keepsReplaced)
     : m_history(history), m_log(log), m_option(option),
-      m_useHistory(checkInHist && option == fcUpdate), m_targetIgnoresCase(targetIgnoresCase)
+      m_useHistory(checkInHist && option == fcUpdate), m_targetIgnoresCase(targetIgnoresCase),
+      m_keepsReplaced(keepsReplaced)
 {
 }
 
@@ -208,6 +209,8 @@ bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
             recordUpToDate(item.Source, sizeText, dateText);
         return false;
     }
+    if (m_keepsReplaced && !item.TargetSeenMissing)
+        spaceNeeded = Rec.Size;
     m_totals.NewNeedSize += spaceNeeded;
     m_totals.NewFileSize += Rec.Size;
     ++m_totals.NewFileCount;

@@ -67,8 +67,9 @@ class TNewFileDecision
 {
 public:
     // `targetIgnoresCase`: the target's file system takes "Case.txt" and "case.txt" for one name.
+    // `keepsReplaced`: the run keeps the copies it replaces, so a replaced copy frees no space.
     TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
-                     bool checkInHist, bool targetIgnoresCase);
+                     bool checkInHist, bool targetIgnoresCase, bool keepsReplaced = false);
 
     // The item being searched: its source base and target base, both ending with "/". The
     // previous item's files must all be decided (DecidePending). With `trackTargets` every
@@ -111,6 +112,7 @@ private:
     TFileConflict m_option;
     bool m_useHistory;
     bool m_targetIgnoresCase;
+    bool m_keepsReplaced;
     bool m_trackTargets = false;
     // Target path (case-folded where the target ignores case) -> the source that took it.
     QHash<QString, QString> m_takenTargets;

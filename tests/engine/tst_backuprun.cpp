@@ -590,6 +590,7 @@ void TestBackupRun::hiddenFilesFollowTheProfileOption()
     // The program's own files, left in a folder that was once a backup target.
     f.Root.write("src/home/.fernhold-target", "");
     f.Root.write("src/home/sub/.b.txt.fernhold-part", "half");
+    f.Root.write("src/home/.fernhold-versions/2026-01-02_03-04-05/a.txt", "old a");
     QCOMPARE(::mkfifo(QFile::encodeName(f.Source + "home/fifo").constData(), 0644), 0);
     const int row = f.AddProfile({f.Source + "home"});
     if (skipHidden != "-")

@@ -395,6 +395,7 @@ void TestFileSearchers::attributesFollowEntryKinds()
     dir.write("root/.fernhold-target", "");
     dir.write("root/sub/.inner.txt.fernhold-part", "half");
     dir.write("root/.hiddendir/.abcdefgh.fernhold-part", "half");
+    dir.write("root/.fernhold-versions/2026-01-02_03-04-05/plain.txt", "old");
 
     TFileSearchers searcher;
     searcher.Reset(justNormal, skipHidden);

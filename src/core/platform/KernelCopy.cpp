@@ -4,6 +4,9 @@
 #include "FileNames.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
@@ -44,6 +47,76 @@ bool canNameUnnamedFiles()
     return can;
 }
 
+// How a previous copy is kept: by a hard link where the file system makes them.
+enum class TKeepWay {
+    Link,     // a hard link in the version folder, then the new copy renamed over the previous
+    Exchange, // the two swap names in one step, then the previous one moves to the version folder
+    Move,     // the previous one moves to the version folder, then the new one takes its name
+};
+
+// Read for each copy that keeps one, so that a test can try each way in turn; a look-up in the
+// environment costs nothing beside the renames.
+TKeepWay firstKeepWay()
+{
+    const char *forced = std::getenv("FERNHOLD_KEEP_BY");
+    if (forced && std::strcmp(forced, "exchange") == 0)
+        return TKeepWay::Exchange;
+    if (forced && std::strcmp(forced, "move") == 0)
+        return TKeepWay::Move;
+    return TKeepWay::Link;
+}
+
+// The file system cannot do it this way at all, as opposed to failing this once.
+bool refusedByFileSystem(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS ||
+           error == EMLINK;
+}
+
+// Renames the complete file `part` over the previous copy `target` in `folder`, keeping the
+// previous copy in `versions`; false (with errno) leaves the previous copy in place and nothing
+// in `versions`. `part` is left for the caller to remove after a failure.
+bool renameKeeping(int folder, const QByteArray &part, const QByteArray &target, int versions)
+{
+    const char *name = target.constData();
+    ::unlinkat(versions, name, 0);
+    TKeepWay way = firstKeepWay();
+    if (way == TKeepWay::Link) {
+        if (::linkat(folder, name, versions, name, 0) == 0) {
+            if (::renameat(folder, part.constData(), folder, name) == 0)
+                return true;
+            const int error = errno;
+            ::unlinkat(versions, name, 0);
+            errno = error;
+            return false;
+        }
+        if (!refusedByFileSystem(errno))
+            return false;
+        way = TKeepWay::Exchange;
+    }
+    if (way == TKeepWay::Exchange) {
+        if (::renameat2(folder, part.constData(), folder, name, RENAME_EXCHANGE) == 0) {
+            if (::renameat(folder, part.constData(), versions, name) == 0)
+                return true;
+            // The previous copy goes back to its name; the new one is removed with the part.
+            const int error = errno;
+            ::renameat2(folder, part.constData(), folder, name, RENAME_EXCHANGE);
+            errno = error;
+            return false;
+        }
+        if (!refusedByFileSystem(errno))
+            return false;
+    }
+    if (::renameat(folder, name, versions, name) != 0)
+        return false;
+    if (::renameat(folder, part.constData(), folder, name) == 0)
+        return true;
+    const int error = errno;
+    ::renameat(versions, name, folder, name);
+    errno = error;
+    return false;
+}
+
 // The file the content goes into. Where the target is missing and the file system makes them,
 // it is an unnamed file (O_TMPFILE) that gets the target's name once complete: a stop, a failure
 // or a killed run leaves nothing behind. Otherwise it is a hidden file created afresh in the
@@ -53,8 +126,9 @@ bool canNameUnnamedFiles()
 class TPartFile
 {
 public:
-    TPartFile(const TTargetFolder &folder, const QString &target, bool targetMissing)
-        : m_folder(folder), m_target(target)
+    TPartFile(const TTargetFolder &folder, const QString &target, bool targetMissing,
+              const TKeptVersionPlace *keepReplaced)
+        : m_folder(folder), m_target(target), m_keepReplaced(keepReplaced)
     {
         if (targetMissing && canNameUnnamedFiles()) {
             m_fd = ::openat(m_folder.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -76,6 +150,8 @@ public:
     }
     int fd() const { return m_fd; }
     int error() const { return m_error; }
+    // The previous copy was kept in the version folder.
+    bool keptReplaced() const { return m_keptReplaced; }
     // Puts the complete file under the target's name and closes it; false with errno.
     bool complete(const QByteArray &target)
     {
@@ -104,14 +180,30 @@ public:
                 return false;
             }
         }
-        if (!closeFile() ||
-            ::renameat(m_folder.Fd(), m_name.constData(), m_folder.Fd(), target.constData()) != 0)
+        if (!closeFile() || !renameOver(target))
             return false;
         m_keep = true;
         return true;
     }
 
 private:
+    bool renameOver(const QByteArray &target)
+    {
+        struct stat info;
+        if (m_keepReplaced &&
+            ::fstatat(m_folder.Fd(), target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            const TTargetFolder versions =
+                TTargetFolder::Open(m_keepReplaced->Root, m_keepReplaced->Relative);
+            if (!versions.IsOpen()) {
+                errno = versions.Error();
+                return false;
+            }
+            m_keptReplaced = renameKeeping(m_folder.Fd(), m_name, target, versions.Fd());
+            return m_keptReplaced;
+        }
+        return ::renameat(m_folder.Fd(), m_name.constData(), m_folder.Fd(), target.constData()) ==
+               0;
+    }
     QByteArray makeNamed(const std::function<int(const char *)> &make)
     {
         return m_folder.MakeTemporary(m_target, make, m_error);
@@ -136,6 +228,8 @@ private:
 
     const TTargetFolder &m_folder;
     const QString &m_target;
+    const TKeptVersionPlace *m_keepReplaced;
+    bool m_keptReplaced = false;
     // Empty while the file is unnamed.
     QByteArray m_name;
     int m_fd = -1;
@@ -245,7 +339,8 @@ TKernelCopyResult failed(int error)
 
 TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &folder,
                                     const QString &target, const std::atomic<int> &cancelFlag,
-                                    const TKernelCopyProgress &progress, bool targetSeenMissing)
+                                    const TKernelCopyProgress &progress, bool targetSeenMissing,
+                                    const TKeptVersionPlace *keepReplaced)
 {
     const auto in = TFileDescriptor::openForReading(source);
     if (!in.isOpen())
@@ -265,7 +360,7 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
             return failed(refusal);
     }
 
-    TPartFile part(folder, target, targetMissing);
+    TPartFile part(folder, target, targetMissing, keepReplaced);
     if (part.fd() < 0)
         return failed(part.error());
     if (const int error = copyContent(in.get(), part.fd(), folder.Device(), sourceInfo.st_size,
@@ -274,5 +369,5 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
     keepTimeAndMode(part.fd(), sourceInfo);
     if (!part.complete(targetName))
         return failed(errno);
-    return {true, 0};
+    return {true, 0, part.keptReplaced()};
 }

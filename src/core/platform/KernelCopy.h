@@ -12,6 +12,15 @@
 // system that refuses them does not fail the copy), and only then does the file take the
 // target's name (replacing a previous copy in one rename). A stop or a failure leaves no
 // temporary file.
+//
+// A copy may keep the previous copy it replaces in a version folder. It is kept only once the new
+// copy is complete, and at no moment does the target's name hold anything but the whole previous
+// copy or the whole new one: the previous copy gets a hard link in the version folder before
+// the new one is renamed over it (no data copied); where the file system makes no hard links,
+// the two swap names in one step and the previous one then moves into the version folder. A
+// stop or a failure leaves the previous copy in place and nothing in the version folder. Only a
+// file system that can do neither (vfat) has a moment between moving the previous copy aside
+// and renaming the new one in, and a failure there puts the previous copy back.
 
 #include "TargetFolder.h"
 
@@ -26,14 +35,30 @@ struct TKernelCopyResult {
     bool Copied = false;
     // errno of the failure; ECANCELED when the cancel flag stopped the copy.
     int Error = 0;
+    // The copy replaced a previous one and kept it in the version folder.
+    bool KeptReplaced = false;
+};
+
+// Where a copy keeps the previous copy it replaces: the folder `Relative` below the backup target
+// `Root` (made as needed, no link followed on the way), under the target's own name. An entry of
+// that name already there (a run in the same second) gives way.
+struct TKeptVersionPlace {
+    QString Root;
+    QString Relative;
 };
 
 // Copies `source` to the file `target` (a name) in the open target folder. `cancelFlag` is read
 // before every chunk: any value but 0 abandons the copy. An existing target without write
 // permission for its owner is not replaced (EACCES), whoever runs the copy. With
 // `targetSeenMissing` the caller has just found no target, and it is not looked up again
-// (should one have appeared, it is checked before it is replaced).
+// (should one have appeared, it is checked before it is replaced). With `keepReplaced` a previous
+// copy is kept there.
+//
+// FERNHOLD_KEEP_BY in the environment makes the copy keep the previous copy as a file system
+// without hard links would: "exchange" (swap the names, then move) or "move" (move aside, then
+// rename), so that each way can be tried on any file system.
 TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &folder,
                                     const QString &target, const std::atomic<int> &cancelFlag,
                                     const TKernelCopyProgress &progress,
-                                    bool targetSeenMissing = false);
+                                    bool targetSeenMissing = false,
+                                    const TKeptVersionPlace *keepReplaced = nullptr);
