@@ -52,11 +52,20 @@ const QString kUsage = QStringLiteral(
     "                             exist is refused unless --allow-missing is given\n"
     "  remove PROFILE PATH        remove a folder or a file from a profile\n"
     "  options PROFILE [--conflict skip|overwrite|update] [--layout relative|full|flat]\n"
-    "          [--skip-hidden yes|no]\n"
+    "          [--skip-hidden yes|no] [--keep-versions DAYS]\n"
     "                             show or change a profile's backup options\n"
     "  backup PROFILE TARGET [--no-history] [--no-wait] [--notify]\n"
     "                             back up a profile into the folder TARGET; --notify\n"
     "                             shows a desktop notification when it ends\n"
+    "  restore PROFILE [PATH...] [--to DIR] [--at DATE] [--overwrite newer|never|always]\n"
+    "          [--dry-run]\n"
+    "                             get backed-up files back: every file of the profile's\n"
+    "                             history, or those below each PATH, to their original\n"
+    "                             places or below DIR; --at \"YYYY-MM-DD [HH:MM[:SS]]\"\n"
+    "                             restores what was backed up at that moment (a date\n"
+    "                             alone: its end) from the kept versions; --overwrite\n"
+    "                             newer (the default) keeps a file that is newer than the\n"
+    "                             copy; --dry-run lists what would be restored where\n"
     "  count PROFILE [--no-wait]  count the files and bytes a profile covers\n"
     "  check PROFILE [--format tsv|json] [--no-wait]\n"
     "                             list the files its backup history does not hold yet\n"
@@ -85,6 +94,9 @@ const QString kUsage = QStringLiteral(
 const QStringList kConflictWords = {"skip", "overwrite", "update"};
 const QStringList kLayoutWords = {"relative", "full", "flat"};
 const QStringList kYesNoWords = {"no", "yes"};
+const QStringList kOverwriteWords = {"newer", "never", "always"};
+// Ten years: enough for any plan, and far from the limits of date arithmetic.
+constexpr qint64 kMostKeepDays = 3650;
 
 struct TCommandSpec {
     QString Name;
@@ -97,7 +109,8 @@ const QList<TCommandSpec> kCommands = {
     {"list", 0, 0, {"format"}},
     {"create", 1, 2, {}},
     {"add", 2, 2, {"target", "exclude", "allow-missing"}},
-    {"options", 1, 1, {"conflict", "layout", "skip-hidden"}},
+    {"options", 1, 1, {"conflict", "layout", "skip-hidden", "keep-versions"}},
+    {"restore", 1, 100000, {"to", "at", "overwrite", "dry-run"}},
     {"backup", 2, 2, {"no-history", "no-wait", "notify"}},
     {"count", 1, 1, {"no-wait"}},
     {"check", 1, 1, {"format", "no-wait"}},
@@ -110,9 +123,10 @@ const QList<TCommandSpec> kCommands = {
     {"schedule", 0, 3, {"daily", "weekly", "hourly", "off", "list", "cron"}},
 };
 const QStringList kCommandOptions = {
-    "target", "exclude", "allow-missing", "conflict", "layout",  "no-history", "skip-hidden",
-    "format", "yes",     "html",          "text",     "no-wait", "notify",     "daily",
-    "weekly", "hourly",  "off",           "list",     "cron"};
+    "target", "exclude",   "allow-missing", "conflict", "layout",  "no-history",    "skip-hidden",
+    "format", "yes",       "html",          "text",     "no-wait", "notify",        "daily",
+    "weekly", "hourly",    "off",           "list",     "cron",    "keep-versions", "to",
+    "at",     "overwrite", "dry-run"};
 // Commands that only read: they make no data folder and write nothing in it.
 const QStringList kReadingCommands = {"list", "items", "count", "check", "history", "export"};
 // The commands the desktop program runs for the tool while it holds the data folder.
@@ -210,6 +224,8 @@ public:
             return options(row);
         if (command == "backup")
             return backup(row, arguments[1]);
+        if (command == "restore")
+            return restore(row, arguments.mid(1));
         if (command == "history" && m_parser.isSet("format"))
             return historyTotals(row);
         return scan(command, row);
@@ -562,14 +578,26 @@ private:
             m_store.UpdateProfileToken(row, "FileConflict", QString::number(*conflict));
         if (layout)
             m_store.UpdateProfileToken(row, "DirStruct", QString::number(*layout));
+        std::optional<qint64> keepDays;
+        if (m_parser.isSet("keep-versions")) {
+            bool ok = false;
+            keepDays = m_parser.value("keep-versions").toLongLong(&ok);
+            if (!ok || *keepDays < 0 || *keepDays > kMostKeepDays)
+                throw TCliError{QStringLiteral("--keep-versions takes a number of days, 0 (keep "
+                                               "none) to %1.")
+                                    .arg(kMostKeepDays)};
+        }
         if (skipHidden)
             m_store.UpdateProfileToken(row, "SkipHidden", QString::number(*skipHidden));
+        if (keepDays)
+            m_store.UpdateProfileToken(row, "KeepVersions", QString::number(*keepDays));
         const TStrList &profiles = m_store.ProfileList;
         m_out << "conflict\t"
               << optionWord(kConflictWords, profiles.GetTokenAsInt(row, "FileConflict"))
               << "\nlayout\t" << optionWord(kLayoutWords, profiles.GetTokenAsInt(row, "DirStruct"))
               << "\nskip-hidden\t"
-              << kYesNoWords[profiles.GetTokenAsBoolean(row, "SkipHidden") ? 1 : 0] << '\n';
+              << kYesNoWords[profiles.GetTokenAsBoolean(row, "SkipHidden") ? 1 : 0]
+              << "\nkeep-versions\t" << profiles.GetTokenAsInt(row, "KeepVersions") << '\n';
         return ecDone;
     }
 
@@ -707,6 +735,73 @@ private:
                    : ecDone;
     }
 
+    int restore(int row, const QStringList &paths)
+    {
+        TRestoreRequest request;
+        for (const QString &path : paths)
+            request.Paths.append(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+        if (m_parser.isSet("to"))
+            request.ToFolder = QDir::cleanPath(QFileInfo(m_parser.value("to")).absoluteFilePath());
+        if (m_parser.isSet("at"))
+            request.At = restoreMoment(m_parser.value("at"));
+        if (m_parser.isSet("overwrite"))
+            request.Overwrite = TRestoreOverwrite(
+                optionNumber(kOverwriteWords, m_parser.value("overwrite"), "overwrite"));
+        const bool dryRun = m_parser.isSet("dry-run");
+        LogBuffer log(m_store.LogsFileName);
+        if (!dryRun)
+            log.Load(m_store.LogsKeepDays);
+        BackgroundHistory history(m_store);
+        TerminalFrontEnd front(m_out, m_err, m_showProgress, &log);
+        BackupEngine engine(m_store, history, log, front);
+        const BackupEngine::TRestoreReport report = engine.Restore(row, request, dryRun);
+        if (report.Plan.empty())
+            throw TCliError{
+                paths.isEmpty()
+                    ? QStringLiteral("The history of profile %1 holds no files.")
+                          .arg(token(row, "IDKey"))
+                    : QStringLiteral("The history of profile %1 holds no file at or below: %2")
+                          .arg(token(row, "IDKey"), paths.join(", "))};
+        for (const TRestoreFile &file : report.Plan) {
+            if (dryRun || !file.Copies())
+                (file.Action == TRestoreFile::TAction::NoCopy ? m_err : m_out)
+                    << DisplayFileName(RestoreFileText(file)) << '\n';
+        }
+        if (dryRun)
+            return ecDone;
+        const TRestoreResult &result = report.Result;
+        m_out << QStringLiteral("Restored: %1, kept as they were: %2, failed: %3\n")
+                     .arg(result.Restored)
+                     .arg(result.Kept)
+                     .arg(result.Errors);
+        if (!report.SaveError.isEmpty()) {
+            m_out.flush();
+            m_err << QStringLiteral("Error: ") << DisplayFileName(report.SaveError) << '\n';
+            return report.SaveNoSpace ? ecNoSpace : ecSaveFailed;
+        }
+        if (result.Stopped || StopFlag != RunFlagOff)
+            return ecStopped;
+        if (result.TargetError != 0)
+            return IsNoSpaceError(result.TargetError) ? ecNoSpace : ecCopiesFailed;
+        return result.Errors > 0 ? ecCopiesFailed : ecDone;
+    }
+
+    // The moment --at names: a date alone stands for the end of that day.
+    static QDateTime restoreMoment(const QString &text)
+    {
+        const QString typed = text.trimmed().replace(u'T', u' ');
+        for (const QString &format :
+             {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
+            const QDateTime moment = QDateTime::fromString(typed, format);
+            if (moment.isValid())
+                return moment;
+        }
+        const QDate day = QDate::fromString(typed, QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid())
+            throw TCliError{QStringLiteral("--at takes a date and time: YYYY-MM-DD [HH:MM[:SS]]")};
+        return day.endOfDay();
+    }
+
     int scan(const QString &command, int row)
     {
         BackgroundHistory history(m_store);
@@ -807,7 +902,12 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
                        {"hourly", "Every hour."},
                        {"off", "No schedule."},
                        {"list", "The schedules."},
-                       {"cron", "A crontab line instead of systemd units."}});
+                       {"cron", "A crontab line instead of systemd units."},
+                       {"keep-versions", "Days to keep replaced copies.", "DAYS"},
+                       {"to", "Restore below this folder.", "DIR"},
+                       {"at", "Restore what was backed up at this moment.", "DATE"},
+                       {"overwrite", "What a restore overwrites.", "newer|never|always"},
+                       {"dry-run", "List what a restore would do."}});
     try {
         if (!parser.parse(QStringList{"fernhold-cli"} + arguments))
             throw TCliError{parser.errorText() + "\n\n" + kUsage};

@@ -10,6 +10,7 @@
 #include "core/platform/SystemError.h"
 #include "core/runloop/RunFlags.h"
 #include "history/BackgroundHistory.h"
+#include "history/HistoryStore.h"
 #include "logs/LogBuffer.h"
 
 #include <QScopeGuard>
@@ -129,6 +130,35 @@ void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
     } catch (const FileError &error) {
         LogSaveFailure(result, m_context.Log, QString::fromUtf8(error.what()), error.NoSpace());
     }
+}
+
+BackupEngine::TRestoreReport BackupEngine::Restore(int row, const TRestoreRequest &request,
+                                                   bool dryRun)
+{
+    TRestoreReport report;
+    if (!begin())
+        return {TBackupStatus::Busy, {}, {}, {}, false};
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+    if (!validRow(row))
+        return {TBackupStatus::NoProfile, {}, {}, {}, false};
+    DataStore &store = m_context.Store;
+    HistoryStore history;
+    history.LoadList(store.HistFileName(store.ProfileList.GetTokenStr(row, "IDKey")));
+    report.Plan = PlanRestore(history, request);
+    if (dryRun)
+        return report;
+    m_context.AntiSleep.SetEnabled(true);
+    report.Result =
+        RestoreFiles(m_context, store.ProfileList.GetTokenStr(row, "Name"), request, report.Plan);
+    m_context.AntiSleep.SetEnabled(false);
+    try {
+        m_context.Log.SaveLog();
+    } catch (const FileError &error) {
+        report.SaveError = QString::fromUtf8(error.what());
+        report.SaveNoSpace = error.NoSpace();
+        m_context.Front.ShowMessageDialog(QStringLiteral("Error"), report.SaveError);
+    }
+    return report;
 }
 
 std::optional<TScanOutcome> BackupEngine::Count(int row)

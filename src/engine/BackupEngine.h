@@ -9,6 +9,7 @@
 #include "BackupRun.h"
 #include "EngineContext.h"
 #include "ProfileScans.h"
+#include "RestoreRun.h"
 
 #include <QString>
 #include <optional>
@@ -52,6 +53,20 @@ public:
 
     // The count of files and sizes, the new-file check and the count of backed-up files for the
     // profile at `row`. Nothing, when there is no such profile or another operation runs.
+    struct TRestoreReport {
+        TBackupStatus Status = TBackupStatus::Ran;
+        // The files of the request and what each does.
+        std::vector<TRestoreFile> Plan;
+        TRestoreResult Result;
+        // The log could not be saved (see TBackupResult).
+        QString SaveError;
+        bool SaveNoSpace = false;
+    };
+    // Restores what `request` names from the history of the profile at `row`, writing a section
+    // of the log; with `dryRun` only tells what it would do (Plan) and changes nothing. Status
+    // Busy or NoProfile when it cannot start.
+    TRestoreReport Restore(int row, const TRestoreRequest &request, bool dryRun);
+
     std::optional<TScanOutcome> Count(int row);
     std::optional<TScanOutcome> CheckNewFiles(int row);
     void CountBackedUp(int row);

@@ -1,0 +1,241 @@
+#include "RestoreRun.h"
+
+#include "FileCopy.h"
+#include "FrontEnd.h"
+#include "KeptVersions.h"
+#include "core/DateText.h"
+#include "core/platform/FileNames.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/SystemError.h"
+#include "core/runloop/MessagePump.h"
+#include "core/runloop/RunFlags.h"
+#include "history/HistoryStore.h"
+#include "logs/LogBuffer.h"
+
+namespace
+{
+
+QString folderOf(const QString &path)
+{
+    return path.first(path.lastIndexOf(u'/') + 1);
+}
+
+QString withoutTrailingSlash(const QString &path)
+{
+    return path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path;
+}
+
+// The source folder below which a file named by `path` keeps its path at another place: the
+// folder that holds `path`.
+QString keptBase(const QString &path)
+{
+    return folderOf(withoutTrailingSlash(path));
+}
+
+// The base of `file` under the paths named (all of them when none is): empty when `file` is
+// not named.
+QString baseOf(const QString &file, const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return QStringLiteral("/");
+    for (const QString &named : paths) {
+        const QString path = withoutTrailingSlash(named);
+        if (file == path || (file.startsWith(path) && file.size() > path.size() &&
+                             (path.endsWith(u'/') || file[path.size()] == u'/')))
+            return keptBase(path);
+    }
+    return QString();
+}
+
+// The copy of `file` to restore: the current copy, or with a moment, the version a run replaced
+// after it (the current copy when none was). False when there is none that was backed up by
+// then.
+bool chooseCopy(TRestoreFile &file, const QDateTime &at)
+{
+    if (at.isValid()) {
+        for (const TKeptVersion &version : KeptVersionsOf(file.Copy)) {
+            if (version.ReplacedAt <= at)
+                continue;
+            file.Copy = version.Path;
+            file.Size = version.Size;
+            file.Modified = version.Modified;
+            file.VersionReplacedAt = version.ReplacedAt;
+            return file.Modified <= at.toMSecsSinceEpoch();
+        }
+    }
+    return RegularFileSizeAndTime(file.Copy, file.Size, file.Modified) &&
+           (!at.isValid() || file.Modified <= at.toMSecsSinceEpoch());
+}
+
+TRestoreFile::TAction actionFor(const TRestoreFile &file, const TRestoreRequest &request)
+{
+    qint64 size = 0;
+    TFileTime modified = 0;
+    if (!PathExists(file.Destination))
+        return TRestoreFile::TAction::Restore;
+    const bool isFile = RegularFileSizeAndTime(file.Destination, size, modified);
+    switch (request.Overwrite) {
+    case TRestoreOverwrite::Always:
+        return TRestoreFile::TAction::Replace;
+    case TRestoreOverwrite::Never:
+        return TRestoreFile::TAction::KeepExisting;
+    case TRestoreOverwrite::Newer:
+        break;
+    }
+    if (isFile && size == file.Size && TimesClose(modified, file.Modified))
+        return TRestoreFile::TAction::Unchanged;
+    if (isFile && modified > file.Modified && !TimesClose(modified, file.Modified) &&
+        !request.ConfirmedNewer.contains(file.Destination))
+        return TRestoreFile::TAction::KeepNewer;
+    return TRestoreFile::TAction::Replace;
+}
+
+} // namespace
+
+std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request)
+{
+    std::vector<TRestoreFile> plan;
+    const TStrList &records = history.FileList();
+    const QString toFolder = request.ToFolder.isEmpty() || request.ToFolder.endsWith(u'/')
+                                 ? request.ToFolder
+                                 : request.ToFolder + u'/';
+    for (int row = 0; row < records.Count(); ++row) {
+        TRestoreFile file;
+        file.Source = records.GetTokenStr(row, "File").trimmed();
+        const QString base = baseOf(file.Source, request.Paths);
+        if (base.isEmpty())
+            continue;
+        file.Copy = records.GetTokenStr(row, "TargetDir") +
+                    file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
+        file.Destination =
+            toFolder.isEmpty() ? file.Source : toFolder + file.Source.sliced(base.size());
+        file.Action =
+            chooseCopy(file, request.At) ? actionFor(file, request) : TRestoreFile::TAction::NoCopy;
+        plan.push_back(std::move(file));
+    }
+    return plan;
+}
+
+QString RestoreFileText(const TRestoreFile &file)
+{
+    const QString copy = DisplayFileName(file.Copy);
+    const QString destination = DisplayFileName(file.Destination);
+    switch (file.Action) {
+    case TRestoreFile::TAction::Restore:
+        return QStringLiteral("Restore: ") + copy + QStringLiteral("  ->  ") + destination;
+    case TRestoreFile::TAction::Replace:
+        return QStringLiteral("Replace: ") + copy + QStringLiteral("  ->  ") + destination;
+    case TRestoreFile::TAction::KeepNewer:
+        return QStringLiteral("Not overwritten (newer than the copy): ") + destination;
+    case TRestoreFile::TAction::KeepExisting:
+        return QStringLiteral("Not overwritten (exists): ") + destination;
+    case TRestoreFile::TAction::Unchanged:
+        return QStringLiteral("Unchanged: ") + destination;
+    case TRestoreFile::TAction::NoCopy:
+        return QStringLiteral("Error: No copy to restore: ") + DisplayFileName(file.Source);
+    }
+    return QString();
+}
+
+namespace
+{
+
+// Copies one file of the plan to its destination, making its folder as needed.
+TCopyResult restoreOne(const TRestoreFile &file, const TRestoreRequest &request, FrontEnd &front)
+{
+    const QString folder = folderOf(file.Destination);
+    const QString name = file.Destination.sliced(folder.size());
+    TTargetFolder open;
+    if (request.ToFolder.isEmpty()) {
+        // The original place is the user's own path, links on the way included.
+        ForceFileFolder(file.Destination);
+        open = TTargetFolder::Open(folder, {});
+    } else {
+        // Below another folder nothing is followed, as in a backup target.
+        const QString root =
+            request.ToFolder.endsWith(u'/') ? request.ToFolder : request.ToFolder + u'/';
+        ForceFileFolder(root);
+        open = TTargetFolder::Open(root, QStringView(folder).sliced(root.size()));
+    }
+    if (!open.IsOpen())
+        return TargetFolderFailure(open);
+    return CopyOneFile(file.Copy, open, name, front, file.Action == TRestoreFile::TAction::Restore);
+}
+
+} // namespace
+
+TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
+                            const TRestoreRequest &request, const std::vector<TRestoreFile> &plan)
+{
+    FrontEnd &front = context.Front;
+    LogBuffer &log = context.Log;
+    TRestoreResult result;
+    qint64 totalSize = 0;
+    qint64 totalFiles = 0;
+    for (const TRestoreFile &file : plan) {
+        if (file.Copies()) {
+            totalSize += file.Size;
+            ++totalFiles;
+        }
+    }
+    log.AddLog(QStringLiteral("***** Restore Start (Profile: ") + profileName +
+               QStringLiteral(") *****"));
+    log.AddLog(
+        QStringLiteral("***** Restore to: ") +
+        (request.ToFolder.isEmpty() ? QStringLiteral("the original places") : request.ToFolder) +
+        QStringLiteral("    *****"));
+    if (request.At.isValid())
+        log.AddLog(QStringLiteral("***** Restore as of: ") + DateTimeText(request.At) +
+                   QStringLiteral("    *****"));
+    front.echoStatus(QStringLiteral("Restoring ..."));
+    front.ProgressCopyStart(QStringLiteral("Restoring files ... "), totalSize, totalFiles);
+    qint64 done = 0;
+    for (const TRestoreFile &file : plan) {
+        if (!file.Copies()) {
+            if (file.Action == TRestoreFile::TAction::NoCopy)
+                ++result.Errors;
+            else
+                ++result.Kept;
+            log.AddLog(RestoreFileText(file));
+            continue;
+        }
+        if (result.Stopped || result.TargetError != 0)
+            continue;
+        const TCopyResult copy = restoreOne(file, request, front);
+        ++done;
+        result.Bytes += file.Size;
+        if (copy.Copied) {
+            ++result.Restored;
+            log.AddLog(RestoreFileText(file));
+        } else {
+            ++result.Errors;
+            log.AddLog(QStringLiteral("Error: ") + file.Copy + QStringLiteral("  ->  ") +
+                       file.Destination + QStringLiteral("   (Error = ") + copy.FailureText + u')');
+            front.ProgressSetError(copy.FailureText);
+            if (ErrorEndsBatch(copy.Error))
+                result.TargetError = copy.Error;
+        }
+        front.ProgressCopyUpdate(done, result.Bytes, result.Errors);
+        PumpEvents();
+        WaitWhilePaused();
+        if (UserStopped())
+            result.Stopped = true;
+    }
+    result.Stopped = TakeStopRequest() || result.Stopped;
+    log.AddLog(QStringLiteral("Restored = %1,  Kept as they were = %2,  Error = %3")
+                   .arg(result.Restored)
+                   .arg(result.Kept)
+                   .arg(result.Errors));
+    if (result.TargetError != 0)
+        log.AddLog(QStringLiteral("Restore aborted: ") + ErrorText(result.TargetError));
+    log.AddLog(QStringLiteral("***** Restore End *****"));
+    for (int i = 0; i < 3; ++i)
+        log.AddLog(QString());
+    front.ProgressCopyDone(result.Stopped ? QStringLiteral("Restore Stopped.")
+                                          : QStringLiteral("Restore Done."),
+                           done, result.Bytes, result.Errors);
+    if (result.Errors > 0)
+        front.ShowLogsWindow();
+    front.ProgressClose();
+    return result;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// Gets backed-up files back: from the copies a profile's history names, or from the versions
+// its runs kept, to the files' original places or below another folder. A restore copies the
+// way a backup does (a file appears under its name only once complete, a stop or a failure
+// keeps what was there), with the same progress, pause and stop, and writes a section of the
+// log.
+//
+// Which files: every file of the history, or those named (a source path, or a folder: every
+// file below it). Where: the original place, or below another folder, where each file keeps its
+// path below the folder that holds the path named (with nothing named, its whole path). Which
+// content: the current copy, or with a date the content that was backed up at that moment (the
+// version a later run replaced, or the current copy when none was replaced since).
+
+#include "EngineContext.h"
+#include "core/platform/FileTime.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class HistoryStore;
+
+// What a restore does with a file that is at the destination already.
+enum class TRestoreOverwrite {
+    Newer,  // replaces it unless it is newer than the copy: a newer file is kept
+    Never,  // keeps it
+    Always, // replaces it
+};
+
+struct TRestoreRequest {
+    // Source paths or folders; empty: every file of the history.
+    QStringList Paths;
+    // The folder to restore below; empty: each file's original place.
+    QString ToFolder;
+    // The moment whose content is restored; invalid: the current copies.
+    QDateTime At;
+    TRestoreOverwrite Overwrite = TRestoreOverwrite::Newer;
+    // Destinations newer than their copy that the user has agreed to replace.
+    QStringList ConfirmedNewer;
+};
+
+// One file of a restore and what it does.
+struct TRestoreFile {
+    enum class TAction {
+        Restore,      // nothing is at the destination
+        Replace,      // the destination is replaced
+        KeepNewer,    // the destination is newer than the copy and is kept
+        KeepExisting, // the destination exists and the request keeps what exists
+        Unchanged,    // the destination already holds the copy's size and time
+        NoCopy,       // neither the copy nor a version for the moment asked for is there
+    };
+    QString Source;
+    // The copy or kept version restored.
+    QString Copy;
+    QString Destination;
+    qint64 Size = 0;
+    TFileTime Modified = 0;
+    // When the copy is a kept version: the moment a run replaced it.
+    QDateTime VersionReplacedAt;
+    TAction Action = TAction::Restore;
+
+    bool Copies() const { return Action == TAction::Restore || Action == TAction::Replace; }
+};
+
+// The files `request` restores from `history`, in the history's order, with what each does.
+std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request);
+
+// The line that tells what a planned file does: "Restore: COPY  ->  DESTINATION", "Replace: ...",
+// "Not overwritten (newer than the copy): DESTINATION", ...
+QString RestoreFileText(const TRestoreFile &file);
+
+struct TRestoreResult {
+    // Files copied, failed and kept as they were, and the bytes copied.
+    qint64 Restored = 0;
+    qint64 Errors = 0;
+    qint64 Kept = 0;
+    qint64 Bytes = 0;
+    bool Stopped = false;
+    // errno of the destination's failure that ended the restore (no space, read-only file
+    // system, I/O error); 0 when none did.
+    int TargetError = 0;
+};
+
+// Copies the files of `plan` that it restores, with progress, pause and stop, and writes the
+// log section of the restore of the profile `profileName`.
+TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
+                            const TRestoreRequest &request, const std::vector<TRestoreFile> &plan);
