@@ -182,6 +182,7 @@ private slots:
     void deleteAsksOnATerminal_data();
     void deleteAsksOnATerminal();
     void aNameTwoProfilesShareNeedsTheNumber();
+    void restoreBringsBackFilesAndTheirEarlierVersions();
 };
 
 void TestCliCommands::profileIsCreatedFilledBackedUpAndChecked()
@@ -230,7 +231,7 @@ void TestCliCommands::mistakesEndWithStatusTwo_data()
     QTest::addColumn<QString>("message"); // part of the standard error
 
     QTest::newRow("no command") << QStringList() << "Usage:";
-    QTest::newRow("unknown command") << QStringList{"restore", "Docs"} << "Unknown command";
+    QTest::newRow("unknown command") << QStringList{"verify", "Docs"} << "Unknown command";
     QTest::newRow("missing target") << QStringList{"backup", "Docs"} << "Wrong number";
     QTest::newRow("unknown profile") << QStringList{"count", "Nope"} << "No profile";
     QTest::newRow("unknown option word") << QStringList{"options", "Docs", "--conflict", "ask"}
@@ -251,6 +252,15 @@ void TestCliCommands::mistakesEndWithStatusTwo_data()
         << QStringList{"add", "Docs", "/tmp", "--target", "/../escaped"} << upRefused;
     QTest::newRow("skip-hidden word") << QStringList{"options", "Docs", "--skip-hidden", "maybe"}
                                       << "--skip-hidden takes one of: no, yes";
+    QTest::newRow("days of versions")
+        << QStringList{"options", "Docs", "--keep-versions", "-1"}
+        << "--keep-versions takes a number of days, 0 (keep none) to 3650.";
+    QTest::newRow("restore of an empty history")
+        << QStringList{"restore", "Docs"} << "The history of profile 1 holds no files.";
+    QTest::newRow("restore at no date") << QStringList{"restore", "Docs", "--at", "yesterday"}
+                                        << "--at takes a date and time: YYYY-MM-DD [HH:MM[:SS]]";
+    QTest::newRow("restore overwrite word") << QStringList{"restore", "Docs", "--overwrite", "ask"}
+                                            << "--overwrite takes one of: newer, never, always";
     QTest::newRow("path that does not exist")
         << QStringList{"add", "Docs", "/nonexistent/x"}
         << "/nonexistent/x does not exist; add it with --allow-missing";
@@ -1091,6 +1101,63 @@ void TestCliCommands::aNameTwoProfilesShareNeedsTheNumber()
                          "mean.\n");
     QCOMPARE(byNumber.ExitCode, 0);
     QCOMPARE(f.Run({"items", "Docs"}).ExitCode, 0);
+}
+
+void TestCliCommands::restoreBringsBackFilesAndTheirEarlierVersions()
+{
+    CliFixture f;
+    const QDateTime firstTime(QDate(2019, 12, 1), QTime(9, 0, 0));
+    const QDateTime secondTime(QDate(2020, 2, 1), QTime(9, 0, 0));
+    f.Root.write("src/docs/a.txt", "first", firstTime);
+    f.Root.write("src/docs/sub/b.txt", "b", firstTime);
+    QVERIFY(f.Run({"create", "Docs"}).ExitCode == 0);
+    QVERIFY(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode == 0);
+    const TRun options = f.Run({"options", "Docs", "--keep-versions", "30"});
+    QVERIFY(options.Out.endsWith("keep-versions\t30\n"));
+    QCOMPARE(f.Run({"backup", "Docs", f.Target}).ExitCode, 0);
+    f.Root.write("src/docs/a.txt", "second", secondTime);
+    QCOMPARE(f.Run({"backup", "Docs", f.Target}).ExitCode, 0);
+    // The replacing run is dated, so that a date before it asks for the first content.
+    const QString versions = f.Target + ".fernhold-versions/";
+    const QStringList runs = QDir(versions).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(runs.size(), 1);
+    QVERIFY(QDir(versions).rename(runs[0], "2020-03-01_10-00-00"));
+    QVERIFY(QDir(f.Source + "docs").removeRecursively());
+
+    const TRun dryRun = f.Run({"restore", "Docs", "--dry-run"});
+    QCOMPARE(dryRun.ExitCode, 0);
+    QCOMPARE(dryRun.Out, "Restore: " + f.Target + "docs/a.txt  ->  " + f.Source +
+                             "docs/a.txt\nRestore: " + f.Target + "docs/sub/b.txt  ->  " +
+                             f.Source + "docs/sub/b.txt\n");
+    QVERIFY(!QFileInfo::exists(f.Source + "docs"));
+
+    const TRun restore = f.Run({"--quiet", "restore", "Docs", f.Source + "docs"});
+    QCOMPARE(restore.ExitCode, 0);
+    QVERIFY2(restore.Out.contains("Restored: 2, kept as they were: 0, failed: 0\n"),
+             qPrintable(restore.Out));
+    QCOMPARE(readBytes(f.Source + "docs/a.txt"), "second");
+    QCOMPARE(QFileInfo(f.Source + "docs/a.txt").lastModified(), secondTime);
+    QCOMPARE(readBytes(f.Source + "docs/sub/b.txt"), "b");
+
+    // A date before the replacing run brings back the first content, here below another folder.
+    const TRun earlier = f.Run({"--quiet", "restore", "Docs", f.Source + "docs/a.txt", "--at",
+                                "2020-02-15", "--to", f.Root.folder("out")});
+    QCOMPARE(earlier.ExitCode, 0);
+    QCOMPARE(readBytes(f.Root.file("out/a.txt")), "first");
+    QCOMPARE(QFileInfo(f.Root.file("out/a.txt")).lastModified(), firstTime);
+
+    // A file changed since is newer than the copy: kept unless asked.
+    f.Root.write("src/docs/a.txt", "edited", QDateTime::currentDateTime());
+    const TRun kept = f.Run({"--quiet", "restore", "Docs", f.Source + "docs/a.txt"});
+    QCOMPARE(kept.ExitCode, 0);
+    QVERIFY2(
+        kept.Out.contains("Not overwritten (newer than the copy): " + f.Source + "docs/a.txt\n"),
+        qPrintable(kept.Out));
+    QCOMPARE(readBytes(f.Source + "docs/a.txt"), "edited");
+    const TRun always =
+        f.Run({"--quiet", "restore", "Docs", f.Source + "docs/a.txt", "--overwrite", "always"});
+    QCOMPARE(always.ExitCode, 0);
+    QCOMPARE(readBytes(f.Source + "docs/a.txt"), "second");
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)
