@@ -9,11 +9,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace
 {
 
-constexpr QSize kClientSize(445, 415);
+constexpr QSize kClientSize(445, 450);
+// The longest a profile keeps replaced copies: ten years.
+constexpr int kMostKeepDays = 3650;
 
 const QStringList kConflictItems = {"Skip", "Overwrite",
                                     "Update Exists File (new date or different size)"};
@@ -39,7 +42,7 @@ TFormSettingBackup::TFormSettingBackup()
     setFont(TahomaFont(15));
 
     PanelTop->setObjectName(QStringLiteral("PanelTop"));
-    PanelTop->setGeometry(0, 0, kClientSize.width(), 355);
+    PanelTop->setGeometry(0, 0, kClientSize.width(), 390);
     PanelTop->setFont(TahomaFont(13));
 
     Label1 =
@@ -59,30 +62,42 @@ TFormSettingBackup::TFormSettingBackup()
         new QCheckBox(QStringLiteral("Skip hidden files (names starting with a dot)"), PanelTop);
     cbSkipHidden->setObjectName(QStringLiteral("cbSkipHidden"));
     cbSkipHidden->setGeometry(16, 324, 409, 24);
+    LabelKeep = new QLabel(QStringLiteral("Keep replaced copies for"), PanelTop);
+    LabelKeep->setObjectName(QStringLiteral("LabelKeep"));
+    LabelKeep->setGeometry(16, 356, 190, 24);
+    seKeepDays = new QSpinBox(PanelTop);
+    seKeepDays->setObjectName(QStringLiteral("seKeepDays"));
+    seKeepDays->setGeometry(206, 354, 120, 28);
+    seKeepDays->setRange(0, kMostKeepDays);
+    seKeepDays->setSuffix(QStringLiteral(" days"));
+    // 0 keeps none: each backup replaces the only copy, as before versions were kept.
+    seKeepDays->setSpecialValueText(QStringLiteral("Off"));
 
     btOK = new QPushButton(QStringLiteral("OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setGeometry(239, 361, 84, 32);
+    btOK->setGeometry(239, 396, 84, 32);
     btOK->setDefault(true);
     btCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setGeometry(341, 361, 84, 32);
+    btCancel->setGeometry(341, 396, 84, 32);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool ShowBackupOptions(int &fileConflict, int &dirStruct, bool &skipHidden)
+bool ShowBackupOptions(int &fileConflict, int &dirStruct, bool &skipHidden, qint64 &keepDays)
 {
     TFormSettingBackup dialog;
     dialog.radioConflict->SetItemIndex(AsByte(fileConflict));
     dialog.RadioDir->SetItemIndex(AsByte(dirStruct));
     dialog.cbSkipHidden->setChecked(skipHidden);
+    dialog.seKeepDays->setValue(int(std::clamp<qint64>(keepDays, 0, kMostKeepDays)));
     CenterFormOnScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     fileConflict = dialog.radioConflict->ItemIndex();
     dirStruct = dialog.RadioDir->ItemIndex();
     skipHidden = dialog.cbSkipHidden->isChecked();
+    keepDays = dialog.seKeepDays->value();
     return true;
 }
 
@@ -94,10 +109,15 @@ void EditBackupOptions(DataStore &store, int row)
     int fileConflict = AsByte(profiles.GetTokenAsInt(row, "FileConflict"));
     int dirStruct = AsByte(profiles.GetTokenAsInt(row, "DirStruct"));
     bool skipHidden = profiles.GetTokenAsBoolean(row, "SkipHidden");
-    if (!ShowBackupOptions(fileConflict, dirStruct, skipHidden))
+    qint64 keepDays = profiles.GetTokenAsInt(row, "KeepVersions");
+    if (!ShowBackupOptions(fileConflict, dirStruct, skipHidden, keepDays))
         return;
     profiles.UpdateTokenData(row, "FileConflict", fileConflict);
     profiles.UpdateTokenData(row, "DirStruct", dirStruct);
     profiles.UpdateTokenData(row, "SkipHidden", skipHidden);
+    // Written only when it is kept, so that a profile that keeps none keeps its record as it
+    // was.
+    if (keepDays > 0 || !profiles.GetTokenStr(row, "KeepVersions").isEmpty())
+        profiles.UpdateTokenData(row, "KeepVersions", QString::number(keepDays));
     store.SaveProfiles();
 }

@@ -1,5 +1,7 @@
 #include "HistoryWindow.h"
 
+#include "RestoreCommand.h"
+#include "VersionsDialog.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/Records.h"
@@ -200,6 +202,10 @@ void THistForm::BuildPopupMenu()
     mnDeleteItem->setObjectName(QStringLiteral("mnDeleteItem"));
     mnAddFoldertoList = PopupMenu->addAction(QStringLiteral("Add Backuped Folder to List"));
     mnAddFoldertoList->setObjectName(QStringLiteral("mnAddFoldertoList"));
+    mnRestore = PopupMenu->addAction(QStringLiteral("Restore..."));
+    mnRestore->setObjectName(QStringLiteral("mnRestore"));
+    mnVersions = PopupMenu->addAction(QStringLiteral("Versions..."));
+    mnVersions->setObjectName(QStringLiteral("mnVersions"));
     PopupMenu->addSeparator();
     QMenu *export1 = PopupMenu->addMenu(QStringLiteral("Export"));
     export1->setObjectName(QStringLiteral("Export1"));
@@ -211,6 +217,8 @@ void THistForm::BuildPopupMenu()
     connect(mnAddFoldertoList, &QAction::triggered, this, &THistForm::mnAddFoldertoListClick);
     connect(mnHtml, &QAction::triggered, this, &THistForm::mnHtmlClick);
     connect(mnText, &QAction::triggered, this, &THistForm::mnTextClick);
+    connect(mnRestore, &QAction::triggered, this, &THistForm::mnRestoreClick);
+    connect(mnVersions, &QAction::triggered, this, &THistForm::mnVersionsClick);
 }
 
 void THistForm::SetProfile(int row)
@@ -224,6 +232,7 @@ void THistForm::SetProfile(int row)
     fHistFileName =
         fStore.HistFileName(fStore.ProfileList.GetTokenStr(row, QStringLiteral("IDKey")));
     fSkipHidden = fStore.ProfileList.GetTokenAsBoolean(row, QStringLiteral("SkipHidden"));
+    fProfileRow = row;
 }
 
 void THistForm::LoadHistory()
@@ -277,6 +286,9 @@ void THistForm::lvFilesContextPopup(const QPoint &pos)
     mnAddFoldertoList->setEnabled(!fExclusive);
     mnHtml->setEnabled(!fExclusive && entries);
     mnText->setEnabled(!fExclusive && entries);
+    const bool selected = fView.RowToIndex(SelectedRow()) >= 0;
+    mnRestore->setEnabled(fEngine && !fExclusive && selected);
+    mnVersions->setEnabled(fEngine && !fExclusive && selected && !fView.ShowFolder());
     PopupMenu->popup(lvFiles->viewport()->mapToGlobal(pos));
 }
 
@@ -582,7 +594,26 @@ void THistForm::closeEvent(QCloseEvent *event)
     TVistaForm::closeEvent(event);
 }
 
-bool ShowHistory(DataStore &store, LogBuffer &log, int row)
+void THistForm::mnRestoreClick()
+{
+    if (!fEngine || fExclusive || fView.RowToIndex(SelectedRow()) < 0)
+        return;
+    RunRestoreCommand(*fEngine, fProfileRow, {fView.Row(SelectedRow()).File});
+}
+
+void THistForm::mnVersionsClick()
+{
+    if (!fEngine || fExclusive || fView.ShowFolder() || fView.RowToIndex(SelectedRow()) < 0)
+        return;
+    const THistoryRow entry = fView.Row(SelectedRow());
+    const QString copy = entry.TargetDir + entry.File.sliced(entry.File.lastIndexOf(u'/') + 1);
+    TVersionsDialog dialog(entry.File, copy, [this, &entry](const QDateTime &at) {
+        RunRestoreCommand(*fEngine, fProfileRow, {entry.File}, at);
+    });
+    dialog.exec();
+}
+
+bool ShowHistory(DataStore &store, LogBuffer &log, int row, BackupEngine *engine)
 {
     if (row < 0 || row >= store.ProfileList.Count()) {
         ShowMessageDialog(QStringLiteral("Error"), QStringLiteral("Data incorrect!"));
@@ -590,6 +621,7 @@ bool ShowHistory(DataStore &store, LogBuffer &log, int row)
     }
     THistForm form(store, log);
     form.SetProfile(row);
+    form.SetEngine(engine);
     PlaceChildWindow(&form);
     // The window shows at once; a large history fills it while it stays responsive.
     QTimer::singleShot(0, &form, &THistForm::LoadHistory);

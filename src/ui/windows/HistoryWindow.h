@@ -3,8 +3,9 @@
 // THistForm: the History window of one profile. It shows the profile's backup history as a
 // virtual list, filters it by the words of the find box, switches to the list of top folders,
 // previews pictures and text files, opens a file's location, removes single entries or the
-// whole history, adds the files of a backup folder as entries, and exports the rows it shows to
-// an HTML page or a tab-separated text file.
+// whole history, adds the files of a backup folder as entries, exports the rows it shows to
+// an HTML page or a tab-separated text file, restores the selected entry or folder, and lists
+// the versions kept of a file.
 //
 // Each showing works on its own copy of the history, read when the window opens; every change
 // made here is written back to the history file at once. Its long loops (the filter and the
@@ -17,6 +18,7 @@
 #include <QDate>
 #include <functional>
 
+class BackupEngine;
 class DataStore;
 class LogBuffer;
 class QAction;
@@ -40,6 +42,8 @@ public:
     // Shows the profile at `row` of the profile list (a valid row) in the title; its history is
     // read by LoadHistory.
     void SetProfile(int row);
+    // The engine that restores; without one "Restore..." and "Versions..." stay disabled.
+    void SetEngine(BackupEngine *engine) { fEngine = engine; }
     // Reads the profile's history. The window stays alive meanwhile; closing it ends the
     // reading.
     void LoadHistory();
@@ -62,6 +66,8 @@ public:
     QAction *mnAddFoldertoList;
     QAction *mnHtml;
     QAction *mnText;
+    QAction *mnRestore;
+    QAction *mnVersions;
 
     // --- commands ---
     void sbQuitClick();
@@ -70,6 +76,8 @@ public:
     void mnAddFoldertoListClick();
     void mnHtmlClick();
     void mnTextClick();
+    void mnRestoreClick();
+    void mnVersionsClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -115,6 +123,8 @@ private:
 
     DataStore &fStore;
     LogBuffer &fLog;
+    BackupEngine *fEngine = nullptr;
+    int fProfileRow = -1;
     THistoryView fView;
     THistoryTableModel *fModel;
     quint64 fRunGeneration = 0;
@@ -127,4 +137,4 @@ private:
 
 // Opens the History window modally for the profile at `row` of the profile list. False, after
 // the message "Data incorrect!", when there is no such profile.
-bool ShowHistory(DataStore &store, LogBuffer &log, int row);
+bool ShowHistory(DataStore &store, LogBuffer &log, int row, BackupEngine *engine = nullptr);

@@ -520,7 +520,7 @@ void TForm1::sbHistoryClick()
 {
     const int row = SelectedRow();
     if (row >= 0)
-        ShowHistory(m_store, m_log, row);
+        ShowHistory(m_store, m_log, row, m_engine);
 }
 
 void TForm1::sbBackupClick()

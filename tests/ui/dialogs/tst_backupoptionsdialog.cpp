@@ -8,8 +8,10 @@
 #include "ui/widgets/RadioGroup.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 namespace
@@ -172,8 +174,9 @@ private slots:
         int conflict = 2;
         int dir = 0;
         bool skipHidden = false;
+        qint64 keepDays = 0;
 
-        QCOMPARE(ShowBackupOptions(conflict, dir, skipHidden), button == "btOK");
+        QCOMPARE(ShowBackupOptions(conflict, dir, skipHidden, keepDays), button == "btOK");
 
         QVERIFY(answer.Done());
         QCOMPARE(conflict, fileConflict);
@@ -214,6 +217,48 @@ private slots:
         QVERIFY(answer.Done());
         QCOMPARE(shownChecked, shown);
         QCOMPARE(profile.StoredToken("SkipHidden"), storedAfterOk);
+    }
+
+    void keptCopiesDaysAreShownAndStoredOnOk_data()
+    {
+        QTest::addColumn<QString>("stored"); // "KeepVersions"; "-" for a record written before it
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("typed"); // -1: left alone
+        QTest::addColumn<QString>("storedAfterOk");
+        QTest::newRow("older record: off, left alone") << "-"
+                                                       << "Off" << -1 << "-";
+        QTest::newRow("older record: 30 days typed") << "-"
+                                                     << "Off" << 30 << "30";
+        QTest::newRow("7 days, turned off") << "7"
+                                            << "7 days" << 0 << "0";
+    }
+    void keptCopiesDaysAreShownAndStoredOnOk()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, typed);
+        QFETCH(QString, storedAfterOk);
+        TProfile profile;
+        if (stored != "-")
+            profile.store.ProfileList.UpdateTokenData(profile.row, "KeepVersions", stored);
+        QString shownText;
+        ModalAnswer answer({[&](QWidget *dialog) {
+            QCOMPARE(dialog->findChild<QLabel *>("LabelKeep")->text(), "Keep replaced copies for");
+            auto *days = dialog->findChild<QSpinBox *>("seKeepDays");
+            shownText = days->text();
+            if (typed >= 0) {
+                days->selectAll();
+                QTest::keyClicks(days, QString::number(typed));
+            }
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
+        }});
+
+        EditBackupOptions(profile.store, profile.row);
+
+        QVERIFY(answer.Done());
+        QCOMPARE(shownText, shown);
+        const QString after = profile.StoredToken("KeepVersions");
+        QCOMPARE(after.isEmpty() ? QStringLiteral("-") : after, storedAfterOk);
     }
 };
 
