@@ -18,7 +18,7 @@ _fernhold_cli()
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local words=("${COMP_WORDS[@]}") cword=$COMP_CWORD
 
-    local commands="list create rename delete items add remove options backup count check history export"
+    local commands="list create rename delete items add remove options backup restore count check history export"
     case $prev in
         --data)
             compopt -o dirnames
@@ -44,13 +44,26 @@ _fernhold_cli()
             COMPREPLY=($(compgen -W "tsv json" -- "$cur"))
             return
             ;;
+        --overwrite)
+            COMPREPLY=($(compgen -W "newer never always" -- "$cur"))
+            return
+            ;;
+        --to)
+            compopt -o dirnames
+            return
+            ;;
+        --keep-versions | --at)
+            # A number of days, a date: nothing to offer.
+            return
+            ;;
     esac
 
     # The command and the arguments after it, options and their values left out.
     local command="" arguments=0 i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --data | --target | --exclude | --conflict | --layout | --skip-hidden | --format)
+            --data | --target | --exclude | --conflict | --layout | --skip-hidden | --format | \
+                --keep-versions | --to | --at | --overwrite)
                 ((i++))
                 ;;
             -*) ;;
@@ -69,7 +82,8 @@ _fernhold_cli()
         case $command in
             list | items | history | check) options+=" --format" ;;
             add) options+=" --target --exclude --allow-missing" ;;
-            options) options+=" --conflict --layout --skip-hidden" ;;
+            options) options+=" --conflict --layout --skip-hidden --keep-versions" ;;
+            restore) options+=" --to --at --overwrite --dry-run" ;;
             backup) options+=" --no-history" ;;
             delete) options+=" --yes" ;;
             export) options+=" --html --text" ;;
@@ -89,9 +103,9 @@ _fernhold_cli()
             if ((arguments == 0)); then
                 local IFS=$'\n'
                 COMPREPLY=($(compgen -W "$(_fernhold_cli_profiles)" -- "$cur"))
-            elif ((arguments == 1)); then
+            elif ((arguments == 1)) || [[ $command == restore ]]; then
                 case $command in
-                    add | remove | export) compopt -o default ;;
+                    add | remove | export | restore) compopt -o default ;;
                     backup) compopt -o dirnames ;;
                 esac
             fi
