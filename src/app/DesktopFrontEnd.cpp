@@ -170,5 +170,5 @@ void TDesktopFrontEnd::echoStatus(const QString &Text)
 
 void TDesktopFrontEnd::ShowLogsWindow()
 {
-    m_formLogs.ShowLogs();
+    m_formLogs.ShowLogs(&m_form1);
 }

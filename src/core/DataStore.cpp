@@ -21,6 +21,19 @@ namespace
 {
 
 const QString kConfigGroup = QStringLiteral("Config");
+const QString kWindowPlacesGroup = QStringLiteral("WindowPlaces");
+
+// Texts the user does not type (paths, screen names) are kept percent-encoded: a line break, a
+// "=" or a space at either end would not survive the INI form.
+QString iniText(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toPercentEncoding("/:@,"));
+}
+
+QString fromIniText(const QString &value)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(value.toLatin1()));
+}
 
 const QStringList kDefaultExclusions = {"desktop.ini",   "thumbs.db", "pagefile.sys",
                                         "swapfile.sys",  "temp*.$$$", "*\\$RECYCLE.BIN\\*",
@@ -171,21 +184,34 @@ void DataStore::ReadSettings()
     ProfileDescWidth = clampToInt(readInteger(settings, "ProfileDescWidth", -1), -1);
     CopyWorkers = int(std::clamp<qint64>(readInteger(settings, "CopyWorkers", DefaultCopyWorkers),
                                          1, MaxCopyWorkers));
+    LastTargetDir = fromIniText(settings.value(QStringLiteral("LastTargetDir")));
+    WindowPlaces.clear();
+    const QHash<QString, QString> places = iniSection(ini, kWindowPlacesGroup);
+    for (auto place = places.cbegin(); place != places.cend(); ++place)
+        WindowPlaces.insert(fromIniText(place.key()), fromIniText(place.value()));
 }
 
 void DataStore::WriteSettings()
 {
     // Written through the same checked save as every data file (QSettings reports nothing when
     // the disk is full and leaves an empty file), in the INI form QSettings reads.
-    const QString ini = QStringLiteral("[%1]\nProfileID=%2\nLogsKeepDays=%3\n"
-                                       "ProfileNameWidth=%4\nProfileDescWidth=%5\n"
-                                       "CopyWorkers=%6\n")
-                            .arg(kConfigGroup)
-                            .arg(ProfileID)
-                            .arg(LogsKeepDays ? 1 : 0)
-                            .arg(ProfileNameWidth)
-                            .arg(ProfileDescWidth)
-                            .arg(CopyWorkers);
+    QString ini = QStringLiteral("[%1]\nProfileID=%2\nLogsKeepDays=%3\n"
+                                 "ProfileNameWidth=%4\nProfileDescWidth=%5\n"
+                                 "CopyWorkers=%6\n")
+                      .arg(kConfigGroup)
+                      .arg(ProfileID)
+                      .arg(LogsKeepDays ? 1 : 0)
+                      .arg(ProfileNameWidth)
+                      .arg(ProfileDescWidth)
+                      .arg(CopyWorkers);
+    // Keys older programs do not know come after theirs; they read past them.
+    if (!LastTargetDir.isEmpty())
+        ini += QStringLiteral("LastTargetDir=") + iniText(LastTargetDir) + u'\n';
+    if (!WindowPlaces.isEmpty()) {
+        ini += u'[' + kWindowPlacesGroup + QStringLiteral("]\n");
+        for (auto place = WindowPlaces.cbegin(); place != WindowPlaces.cend(); ++place)
+            ini += iniText(place.key()) + u'=' + iniText(place.value()) + u'\n';
+    }
     TDataFileError error;
     if (!TDataFileWriter::Replace(ConfigFileName, ini.toUtf8(), error))
         throw FileError::cannotSave(ConfigFileName, error);

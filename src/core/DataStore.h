@@ -8,6 +8,7 @@
 #include "StrList.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 
 class DataStore
@@ -49,6 +50,11 @@ public:
     int CopyWorkers = DefaultCopyWorkers;
     static constexpr int DefaultCopyWorkers = 4;
     static constexpr int MaxCopyWorkers = 64;
+    // The folder the last backup went to, whatever its profile: where the target picker starts
+    // for a profile that has none yet.
+    QString LastTargetDir;
+    // Places of the windows on each screen (section "WindowPlaces"), kept as texts.
+    QMap<QString, QString> WindowPlaces;
 
     // Start-up: the `Data` folder when missing, then Load().
     void Open();

@@ -45,6 +45,7 @@ void TProgressModel::finish(const QString &caption)
     m_view.AnimationRunning = false;
     m_view.AnimationVisible = false;
     m_view.PauseVisible = false;
+    m_view.ShowsSpeed = false;
     m_view.LabelCopiedVisible = true;
     m_view.Finished = true;
 }
@@ -52,6 +53,7 @@ void TProgressModel::finish(const QString &caption)
 void TProgressModel::SearchStart(const QString &caption, qint64 items)
 {
     m_step = 1;
+    m_view.ShowsSpeed = false;
     m_view.Title = caption;
     m_maxDir = items;
     m_view.Label1 = FoundText(0);
@@ -97,6 +99,7 @@ void TProgressModel::CopyStart(const QString &caption, qint64 totalSize, qint64 
     m_tickBegin = m_tickSource();
     m_lastTick = m_tickBegin;
     m_view.Label1.clear();
+    m_view.ShowsSpeed = true;
     m_view.Label2 = DoneOfTotalText(0, totalFiles);
     m_view.ErrorText = ErrorLabelText(0, QString());
     m_view.ErrorRed = false;

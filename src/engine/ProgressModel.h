@@ -31,6 +31,8 @@ struct TProgressView {
     bool AnimationVisible = true;
     bool AnimationRunning = false;
     bool PauseVisible = true;
+    // Label1 holds the speed and the time left (the copy phase under way).
+    bool ShowsSpeed = false;
     // The phase is over: the window is a summary and its Stop button reads "Close".
     bool Finished = false;
 };

@@ -51,6 +51,11 @@ QString CopySummaryText(qint64 done, qint64 errors)
     return QStringLiteral("( Total Copied = %1, Failed = %2 )").arg(done).arg(errors);
 }
 
+QString PausedSpeedText()
+{
+    return QStringLiteral("(Speed: paused,  Time Left: paused) ");
+}
+
 QString SpeedAndTimeCostText(qint64 speed, qint64 elapsedSeconds)
 {
     return QStringLiteral("(Speed: %1/s,  Time Cost: %2) ")

@@ -12,6 +12,8 @@ QString SpeedAndTimeLeftText(qint64 speed, qint64 totalBytes, qint64 doneBytes);
 QString SizeAndFilesText(qint64 bytes, qint64 totalBytes, qint64 files, qint64 totalFiles);
 // 'Error: 2 (Permission denied)': the last failure's text only while there are errors.
 QString ErrorLabelText(qint64 errors, const QString &lastErrorMsg);
+// What the speed line says while the user holds the copy: '(Speed: paused,  Time Left: paused) '.
+QString PausedSpeedText();
 // Search summary: 'Total Files = 12,  Total Size = 3.5 MB'.
 QString SearchSummaryText(qint64 files, qint64 size);
 // Copy summary: '( Total Copied = 10, Failed = 1 )'.

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <stdexcept>
@@ -101,14 +102,14 @@ void TestDesktopProgram::aFailedSaveShowsInTheStatusLineAndTheProgramGoesOn()
     QVERIFY2(program.Form1().StatusText().startsWith("Runtime Error (TForm1 -> Form1) : "),
              qPrintable(program.Form1().StatusText()));
     QVERIFY(program.Form1().StatusText().contains("Profile.txt"));
-    // The profile stays in the list, and a later save tries again with everything.
-    QCOMPARE(program.Store().ProfileList.Count(), 1);
+    // The list shows what is stored: nothing can be read where the profile list should be.
+    QCOMPARE(program.Store().ProfileList.Count(), 0);
+    QCOMPARE(program.Form1().findChild<QTableView *>("lvProfile")->model()->rowCount(), 0);
     QDir(folder.file("Data/Profile.txt")).removeRecursively();
     ModalAnswer second({Enter("Home"), Enter("")});
     QTest::mouseClick(program.Form1().findChild<QToolButton *>("sbCreate"), Qt::LeftButton);
     QVERIFY(second.Done());
-    QCOMPARE(readBytes(folder.file("Data/Profile.txt")),
-             utf16File({"0|Work||1|0||2|0|", "0|Home||2|0||2|0|"}));
+    QCOMPARE(readBytes(folder.file("Data/Profile.txt")), utf16File({"0|Home||2|0||2|0|"}));
 }
 
 void TestDesktopProgram::anErrorOfTheApplicationObjectNamesTheApplication()

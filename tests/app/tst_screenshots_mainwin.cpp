@@ -168,7 +168,7 @@ private slots:
                                 "2013-09-20 10:16 Copied = 42,  Error = 0",
                                 "2013-09-20 10:16 ***** Backup End *****", "", "", ""}));
         TDesktopProgram program(folder.path());
-        program.FormLogs().ShowLogs();
+        program.FormLogs().ShowLogs(&program.Form1());
         QVERIFY(QTest::qWaitForWindowExposed(&program.FormLogs()));
         QVERIFY(!SaveScreenshot(&program.FormLogs(), "logs-window").isNull());
     }

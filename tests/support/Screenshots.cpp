@@ -17,9 +17,12 @@ QString ScreenshotFolder()
 
 QImage RenderWindow(QWidget *window)
 {
-    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+    // In the screen's pixels: at a scale factor of 2 the picture is twice the window's size.
+    const qreal ratio = window->devicePixelRatioF();
+    QImage image(window->size() * ratio, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     const QRegion mask = window->mask();
     {
@@ -35,6 +38,9 @@ QImage SaveScreenshot(QWidget *window, const QString &name)
 {
     const QImage image = RenderWindow(window);
     QDir().mkpath(ScreenshotFolder());
-    image.save(ScreenshotFolder() + "/" + name + ".png");
+    // Runs at another scale factor keep their pictures beside the others.
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    const QString suffix = scale.isEmpty() || scale == "1" ? QString() : "@" + scale + "x";
+    image.save(ScreenshotFolder() + "/" + name + suffix + ".png");
     return image;
 }

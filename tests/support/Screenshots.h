@@ -12,5 +12,6 @@ QString ScreenshotFolder();
 // Renders `window` as it shows on screen (outside its mask transparent) without needing a
 // display; the empty image when it cannot.
 QImage RenderWindow(QWidget *window);
-// Writes the rendered window as <folder>/<name>.png and returns the image written.
+// Writes the rendered window as <folder>/<name>.png (<name>@2x.png at the scale factor 2) and
+// returns the image written.
 QImage SaveScreenshot(QWidget *window, const QString &name);

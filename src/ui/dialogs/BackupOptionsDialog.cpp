@@ -3,6 +3,7 @@
 #include "Placement.h"
 #include "core/DataStore.h"
 #include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/DialogFlags.h"
 #include "ui/widgets/RadioGroup.h"
 
 #include <QCheckBox>
@@ -34,8 +35,7 @@ int AsByte(qint64 value)
 } // namespace
 
 TFormSettingBackup::TFormSettingBackup()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      PanelTop(new QWidget(this))
+    : QDialog(nullptr, DialogWindowFlags(true)), PanelTop(new QWidget(this))
 {
     setWindowTitle(QStringLiteral("Setting for backup"));
     setFixedSize(kClientSize);

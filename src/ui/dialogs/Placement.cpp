@@ -1,5 +1,7 @@
 #include "Placement.h"
 
+#include "ui/widgets/ScreenFit.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
@@ -66,11 +68,17 @@ void PlaceDialog(QWidget *form, const QWidget *remembered)
         CenterFormOver(form, remembered);
     else
         CenterFormOnScreen(form);
+    // Centred over a window near the screen's edge, a dialog could hang over it.
+    KeepOnScreen(form);
 }
 
 void PlaceChildWindow(QWidget *form)
 {
-    const QWidget *opener = QApplication::activeWindow();
+    PlaceChildWindowOf(form, QApplication::activeWindow());
+}
+
+void PlaceChildWindowOf(QWidget *form, const QWidget *opener)
+{
     if (opener && opener != form)
         form->move(opener->frameGeometry().topLeft() + QPoint(50, 50));
 }

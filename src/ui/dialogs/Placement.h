@@ -17,9 +17,12 @@ void CenterFormOnScreen(QWidget *form);
 // The window active now; remember it before creating a dialog.
 QWidget *ActiveForm();
 // Over `remembered` when it exists, is not `form` itself and is visible; otherwise on the screen.
+// Either way inside the screen's available area.
 void PlaceDialog(QWidget *form, const QWidget *remembered);
 
 // Windows opened from the main window (the items, history and exclusions windows) open 50 pixels
 // right of and below the top-left corner of the window active now; `form` stays where it is
 // when there is none.
 void PlaceChildWindow(QWidget *form);
+// The same beside `opener`; `form` stays where it is when `opener` is none or `form` itself.
+void PlaceChildWindowOf(QWidget *form, const QWidget *opener);

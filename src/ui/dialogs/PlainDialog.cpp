@@ -2,6 +2,7 @@
 
 #include "Placement.h"
 #include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/DialogFlags.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -33,8 +34,8 @@ const char kBandStyle[] = R"(
 } // namespace
 
 TPlainDialog::TPlainDialog(QSize clientSize, int buttonBandHeight)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      PanelTitle(new QLabel(this)), Label1(new QLabel(this)), ButtonBand(new QWidget(this)),
+    : QDialog(nullptr, DialogWindowFlags(false)), PanelTitle(new QLabel(this)),
+      Label1(new QLabel(this)), ButtonBand(new QWidget(this)),
       btOK(new QPushButton(QStringLiteral("OK"), ButtonBand)),
       btCancel(new QPushButton(QStringLiteral("Cancel"), ButtonBand))
 {
@@ -81,6 +82,7 @@ void TPlainDialog::AlignTextTopLeft()
 
 int TPlainDialog::Run(const QWidget *remembered)
 {
+    SetDialogWindowFlags(this, !btCancel->isHidden());
     PlaceDialog(this, remembered);
     return exec();
 }

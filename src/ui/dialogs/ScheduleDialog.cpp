@@ -5,6 +5,7 @@
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/Schedules.h"
+#include "ui/widgets/DialogFlags.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -47,10 +48,10 @@ TSchedule chosenSchedule(const TFormSchedule &form)
 } // namespace
 
 TFormSchedule::TFormSchedule()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      edTarget(new QLineEdit(this)), btBrowse(new QPushButton(QStringLiteral("..."), this)),
-      cbPeriod(new QComboBox(this)), cbDay(new QComboBox(this)), teTime(new QTimeEdit(this)),
-      lbNext(new QLabel(this)), btOK(new QPushButton(QStringLiteral("OK"), this)),
+    : QDialog(nullptr, DialogWindowFlags(true)), edTarget(new QLineEdit(this)),
+      btBrowse(new QPushButton(QStringLiteral("..."), this)), cbPeriod(new QComboBox(this)),
+      cbDay(new QComboBox(this)), teTime(new QTimeEdit(this)), lbNext(new QLabel(this)),
+      btOK(new QPushButton(QStringLiteral("OK"), this)),
       btCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setWindowTitle(QStringLiteral("Schedule"));

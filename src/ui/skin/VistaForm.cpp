@@ -5,6 +5,7 @@
 #include "VistaStyleMan.h"
 #include "WindowEdges.h"
 #include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/UiResources.h"
 
 #include <QApplication>
@@ -477,6 +478,7 @@ void TVistaForm::showEvent(QShowEvent *event)
     // A window restored from the task bar gets a spontaneous show: it is already styled.
     if (event->spontaneous())
         return;
+    KeepOnScreen(this);
     UpdateAll(false);
     FormShow();
 }
@@ -498,10 +500,17 @@ void TVistaForm::resizeEvent(QResizeEvent *event)
 void TVistaForm::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        FitToWorkArea();
-        ShowMenuButtons();
-    }
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    FitToWorkArea();
+    ShowMenuButtons();
+    // Fitted to the work area while maximised, the window manager may take that geometry for
+    // the normal one: back to normal, the window takes the geometry it had before.
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    const bool leftMaximised =
+        (change->oldState() & Qt::WindowMaximized) && windowState() == Qt::WindowNoState;
+    if (leftMaximised && fNormalGeometry.isValid() && geometry() != fNormalGeometry)
+        setGeometry(fNormalGeometry);
 }
 
 // Checked when the window becomes maximised and when the work area changes, not on every move:
@@ -531,10 +540,12 @@ void TVistaForm::VistaForm_ImageMaxClick()
 {
     if (!fCanFormResize)
         return;
-    if (isMaximized())
+    if (isMaximized()) {
         showNormal();
-    else
+    } else {
+        fNormalGeometry = geometry();
         showMaximized();
+    }
     ShowMenuButtons();
 }
 

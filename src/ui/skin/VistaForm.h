@@ -244,6 +244,9 @@ private:
         QPoint StartGlobal;
         QRect StartGeometry;
     } fDrag;
+    // The geometry before the maximise command, given back when the window returns to normal:
+    // not every window manager restores a borderless window's size by itself.
+    QRect fNormalGeometry;
 
     TModalResult fModalResult = mrNone;
     QPointer<QEventLoop> fModalLoop;

@@ -18,6 +18,7 @@
 #include "ui/models/HistoryTableModel.h"
 #include "ui/widgets/ColumnLimits.h"
 #include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/DialogFlags.h"
 #include "ui/widgets/IconPictures.h"
 #include "ui/widgets/PreviewPanel.h"
 
@@ -494,6 +495,7 @@ void THistForm::mnAddFoldertoListClick()
     if (fExclusive)
         return;
     QFileDialog dialog(this, QStringLiteral("Select a folder"));
+    SetDialogWindowFlags(&dialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -526,6 +528,7 @@ QString THistForm::Export(const QString &filter, const TExportWriter &write)
     if (fExclusive || fView.EntryCount() == 0)
         return QString();
     QFileDialog dialog(this);
+    SetDialogWindowFlags(&dialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -552,9 +555,18 @@ void THistForm::mnHtmlClick()
         });
     if (file.isEmpty())
         return;
-    ShowStatus(QStringLiteral("Done!"));
-    if (!writeError.isEmpty())
+    if (!writeError.isEmpty()) {
+        ShowStatus(QStringLiteral("Done!"));
         throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(file, writeError));
+    }
+    ShowExported(file);
+}
+
+void THistForm::ShowExported(const QString &file)
+{
+    // Where the file went stays in the status line: no file manager may answer the request to
+    // show it.
+    ShowStatus(QStringLiteral("Done! Saved as ") + ShortenPath(file, kStatusPathLength));
     ShowInExplorer(file);
 }
 
@@ -566,7 +578,7 @@ void THistForm::mnTextClick()
             WriteTextExport(name, fView, keepGoing);
         });
     if (!file.isEmpty())
-        ShowInExplorer(file);
+        ShowExported(file);
 }
 
 void THistForm::SetExclusive(bool exclusive)

@@ -116,6 +116,8 @@ private:
     // Asks for the file to export to and has `write` write it, the other commands waiting
     // meanwhile. The file's name; empty when there was nothing to export or the user cancelled.
     QString Export(const QString &filter, const TExportWriter &write);
+    // The status line names the exported file, which the file manager is asked to show.
+    void ShowExported(const QString &file);
     // While a command adds entries or exports, the other commands wait.
     void SetExclusive(bool exclusive);
     void PlacePreview();

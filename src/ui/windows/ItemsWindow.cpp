@@ -14,6 +14,7 @@
 #include "ui/models/ItemListModel.h"
 #include "ui/widgets/ColumnLimits.h"
 #include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/DialogFlags.h"
 #include "ui/widgets/SpeedButton.h"
 
 #include <QCloseEvent>
@@ -214,6 +215,7 @@ void TFilesForm::sbSaveClick()
 void TFilesForm::sbAddDirClick()
 {
     QFileDialog dialog(this, QStringLiteral("Select a folder"));
+    SetDialogWindowFlags(&dialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     // Read-only: the dialog offers no button for making a new folder.
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
@@ -225,6 +227,7 @@ void TFilesForm::sbAddFileClick()
 {
     // A fresh dialog each time: no initial folder, default suffix or file name is carried over.
     QFileDialog dialog(this);
+    SetDialogWindowFlags(&dialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted)
         AddPath(dialog.selectedFiles().value(0));

@@ -56,10 +56,10 @@ TFormLogs::TFormLogs(LogBuffer &log, DataStore &store) : m_log(log), m_store(sto
     m_log.Load(m_store.LogsKeepDays);
 }
 
-void TFormLogs::ShowLogs()
+void TFormLogs::ShowLogs(const QWidget *mainWindow)
 {
     if (!isVisible())
-        PlaceChildWindow(this);
+        PlaceChildWindowOf(this, mainWindow);
     show();
     raise();
     activateWindow();

@@ -19,8 +19,10 @@ class TFormLogs : public TVistaForm
 public:
     TFormLogs(LogBuffer &log, DataStore &store);
 
-    // Opens the window without making it modal, in front of the others.
-    void ShowLogs();
+    // Opens the window without making it modal, in front of the others; a hidden one opens beside
+    // `mainWindow` (as a child window of it) whichever window is active, so that it is found in
+    // the same place after a failed run as from the menu.
+    void ShowLogs(const QWidget *mainWindow);
 
     void sbClearClick();
     void cbKeepDaysClick();

@@ -5,6 +5,7 @@
 #include "ItemsWindow.h"
 #include "LogsWindow.h"
 #include "core/DataStore.h"
+#include "core/FileError.h"
 #include "core/Records.h"
 #include "core/TextHelpers.h"
 #include "core/platform/Shell.h"
@@ -23,14 +24,20 @@
 #include "ui/models/ProfileListModel.h"
 #include "ui/widgets/ColumnLimits.h"
 #include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/DialogFlags.h"
 #include "ui/widgets/IconPictures.h"
+#include "ui/widgets/WindowPlaces.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
@@ -50,8 +57,9 @@ constexpr QSize kDesignSize(800, 606);
 constexpr QSize kMinimumSize(640, 480);
 constexpr int kButtonTop = 52;
 constexpr int kButtonSize = 64;
-// The "More" button keeps its distance from the right edge when the window is resized.
-constexpr int kMoreButtonRightGap = kDesignSize.width() - 715;
+// The "More" button keeps its distance from the right edge when the window is resized: at the
+// design width its left edge is at 715.
+constexpr int kMoreButtonRightGap = kDesignSize.width() - 715 - kButtonSize;
 
 // Width, minimum and maximum of each list column; a maximum of 0 is no limit.
 const QList<TColumnWidth> kColumnWidths = {
@@ -67,6 +75,12 @@ QMenu::item:selected { background: rgb(166, 202, 240); border-color: #6f9bcf; co
 QMenu::item:disabled { color: #a0abb7; }
 QMenu::icon { padding-left: 8px; }
 QMenu::separator { height: 1px; background: #d3dde7; margin: 4px 8px 4px 32px; }
+)";
+
+// The list shows that it has the keyboard focus by a frame of the selection's colour.
+const char kListFocusStyle[] = R"(
+QTableView#lvProfile { border: 2px solid transparent; }
+QTableView#lvProfile:focus { border: 2px solid rgb(51, 153, 255); }
 )";
 
 // A stored column width is used when it is plausible: above 50 and below 1000.
@@ -99,6 +113,7 @@ TForm1::TForm1(DataStore &store, LogBuffer &log) : m_store(store), m_log(log)
     CreateButtons();
     CreateMenus();
     CreateProfileList();
+    CreateShortcuts();
     connect(this, &TVistaForm::FormRealign, this, &TForm1::PlaceMoreButton);
     PlaceMoreButton();
 
@@ -107,14 +122,21 @@ TForm1::TForm1(DataStore &store, LogBuffer &log) : m_store(store), m_log(log)
     RefreshProfileList();
     SwitchButtons(false);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Where it was last time on this screen; the first time in the middle of the screen. The
+    // showing keeps it inside the screen either way.
+    if (!RestoreWindowPlace(this, m_store.WindowPlaces)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
 }
 
 TForm1::~TForm1()
 {
     m_store.ProfileNameWidth = lvProfile->columnWidth(TProfileListModel::colName);
     m_store.ProfileDescWidth = lvProfile->columnWidth(TProfileListModel::colDesc);
+    // Only a window that was on screen has a place to keep.
+    if (windowHandle())
+        StoreWindowPlace(this, m_store.WindowPlaces);
     try {
         m_store.WriteSettings();
     } catch (const std::exception &error) {
@@ -150,6 +172,58 @@ void TForm1::CreateButtons()
     connect(sbHistory, &QToolButton::clicked, this, &TForm1::sbHistoryClick);
     connect(sbBackup, &QToolButton::clicked, this, &TForm1::sbBackupClick);
     connect(sbAbout, &QToolButton::clicked, this, &TForm1::sbAboutClick);
+}
+
+void TForm1::CreateShortcuts()
+{
+    // Window-wide, so that they work wherever the focus is in this window. F1 stays free: the
+    // program has no help to show.
+    struct TShortcut {
+        const char *name;
+        QList<QKeySequence> keys;
+        void (TForm1::*command)();
+        QToolButton *button;
+    };
+    const TShortcut shortcuts[] = {
+        {"acQuit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, &TForm1::sbQuitClick, sbQuit},
+        {"acCreate", {QKeySequence(Qt::CTRL | Qt::Key_N)}, &TForm1::sbCreateClick, sbCreate},
+        {"acEditProfile",
+         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+         &TForm1::sbEditProfileClick,
+         sbEditProfile},
+        {"acRename", {QKeySequence(Qt::Key_F2)}, &TForm1::mnEdiitProfileNameClick, nullptr},
+        {"acDeleteProfile",
+         {QKeySequence(Qt::Key_Delete)},
+         &TForm1::sbDeleteProfileClick,
+         sbDeleteProfile},
+        {"acHistory", {QKeySequence(Qt::CTRL | Qt::Key_H)}, &TForm1::sbHistoryClick, sbHistory},
+        {"acBackup", {QKeySequence(Qt::CTRL | Qt::Key_B)}, &TForm1::sbBackupClick, sbBackup},
+        {"acLogs", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &TForm1::mnLogsClick, nullptr},
+    };
+    for (const TShortcut &shortcut : shortcuts) {
+        auto *action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(shortcut.name));
+        action->setShortcuts(shortcut.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, shortcut.command);
+        addAction(action);
+        if (shortcut.button)
+            DescribeButton(shortcut.button, shortcut.keys.constFirst());
+    }
+    DescribeButton(sbAbout, QKeySequence());
+}
+
+void TForm1::DescribeButton(QToolButton *button, const QKeySequence &keys)
+{
+    // Screen readers read the caption; the tooltip also names the key. A tooltip the button
+    // already has stays as its second line.
+    button->setAccessibleName(button->text());
+    QString tip = button->text();
+    if (!keys.isEmpty())
+        tip += QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText));
+    if (!button->toolTip().isEmpty())
+        tip += u'\n' + button->toolTip();
+    button->setToolTip(tip);
 }
 
 void TForm1::CreateMenus()
@@ -222,7 +296,8 @@ void TForm1::CreateProfileList()
     lvProfile->setSelectionMode(QAbstractItemView::SingleSelection);
     lvProfile->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvProfile->setFrameShape(QFrame::NoFrame);
-    lvProfile->setFocusPolicy(Qt::ClickFocus);
+    lvProfile->setFocusPolicy(Qt::StrongFocus);
+    lvProfile->setStyleSheet(QString::fromLatin1(kListFocusStyle));
     lvProfile->setWordWrap(false);
     lvProfile->setCornerButtonEnabled(false);
     lvProfile->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -267,6 +342,7 @@ void TForm1::CreateProfileList()
     connect(lvProfile, &QTableView::customContextMenuRequested, this,
             &TForm1::lvProfileContextPopup);
     lvProfile->viewport()->installEventFilter(this);
+    lvProfile->installEventFilter(this);
 }
 
 void TForm1::ApplyStoredWidths()
@@ -339,12 +415,31 @@ void TForm1::RefreshProfileList()
     m_model->SetSchedules(ProfileSchedules(m_store.DataFolder()));
     m_model->Refresh();
     SwitchButtons(SelectedRow() >= 0);
+    FitNameColumn();
 }
 
 void TForm1::RepaintProfileList()
 {
     m_model->SetSchedules(ProfileSchedules(m_store.DataFolder()));
     m_model->Repaint();
+    FitNameColumn();
+}
+
+void TForm1::FitNameColumn()
+{
+    // The column's width was chosen for one font; the font in use may be wider. It grows to
+    // the widest name (never shrinks: a width the user chose stays).
+    const int column = TProfileListModel::colName;
+    // The table's own measure of its cells (with their fonts) is public through the base class.
+    const QAbstractItemView *view = lvProfile;
+    const int needed = std::min(view->sizeHintForColumn(column), kColumnWidths[column].Max);
+    if (needed > lvProfile->columnWidth(column))
+        lvProfile->setColumnWidth(column, needed);
+}
+
+void TForm1::FormShow()
+{
+    lvProfile->setFocus();
 }
 
 // --- list events ---
@@ -377,6 +472,24 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (lvProfile && watched == lvProfile->viewport() &&
         event->type() == QEvent::MouseButtonRelease)
         lvProfileMouseUp();
+    // Taking the focus, the list marks its first row as current without selecting it: the first
+    // arrow key selects that row instead of moving past it.
+    if (lvProfile && watched == lvProfile && event->type() == QEvent::KeyPress &&
+        SelectedRow() < 0 && lvProfile->currentIndex().isValid()) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            lvProfile->selectRow(lvProfile->currentIndex().row());
+            lvProfileClick();
+            return true;
+        default:
+            break;
+        }
+    }
     return TVistaForm::eventFilter(watched, event);
 }
 
@@ -430,9 +543,25 @@ void TForm1::sbCreateClick()
     if (!InputText(title, QStringLiteral("Please input the description for the profile:"),
                    QStringLiteral("Max 3 lines"), desc, TBarRule::Refuse))
         return;
-    // The new row shows even when the save fails.
-    const auto refresh = qScopeGuard([this] { RefreshProfileList(); });
-    m_store.AddProfile(EncodeLineBreaks(name), EncodeLineBreaks(desc));
+    SaveProfileChange([&] { m_store.AddProfile(EncodeLineBreaks(name), EncodeLineBreaks(desc)); });
+    RefreshProfileList();
+}
+
+void TForm1::SaveProfileChange(const std::function<void()> &change)
+{
+    try {
+        change();
+    } catch (const FileError &) {
+        // A change that is not on disk would be gone at the next start: the list shows what is
+        // stored, and the save's error goes on to the error trap. A stored list that cannot be
+        // read either shows as empty; its own error would only hide the first one.
+        try {
+            m_store.LoadProfiles();
+        } catch (const FileError &) {
+        }
+        RefreshProfileList();
+        throw;
+    }
 }
 
 void TForm1::mnEdiitProfileNameClick()
@@ -466,8 +595,8 @@ void TForm1::EditProfileText(const char *token, bool showLineBreaks,
     // An empty answer keeps what is stored.
     if (text.isEmpty())
         return;
-    const auto repaint = qScopeGuard([this] { RepaintProfileList(); });
-    m_store.UpdateProfileToken(row, token, text);
+    SaveProfileChange([&] { m_store.UpdateProfileToken(row, token, text); });
+    RepaintProfileList();
 }
 
 void TForm1::sbEditProfileClick()
@@ -512,8 +641,8 @@ void TForm1::sbDeleteProfileClick()
             QStringLiteral("All datas (Settings / Histories / Logs) under the profile will be "
                            "deleted!")))
         return;
-    const auto refresh = qScopeGuard([this] { RefreshProfileList(); });
-    m_store.DeleteProfile(row);
+    SaveProfileChange([&] { m_store.DeleteProfile(row); });
+    RefreshProfileList();
 }
 
 void TForm1::sbHistoryClick()
@@ -542,14 +671,26 @@ void TForm1::sbBackupClick()
 
 bool TForm1::PickBackupTarget(int row, QString &folder, bool &useHistory)
 {
-    QFileDialog picker(ActiveForm(), QStringLiteral("Select a folder"),
-                       m_store.ProfileList.GetTokenStr(row, "LastBackupDir"));
+    // The profile's last target, else the last target of any profile, else the home folder: a
+    // folder that is gone (a disk not plugged in) is passed over.
+    QString start = QDir::homePath();
+    for (const QString &candidate :
+         {m_store.ProfileList.GetTokenStr(row, "LastBackupDir"), m_store.LastTargetDir}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            start = candidate;
+            break;
+        }
+    }
+    QFileDialog picker(ActiveForm(), QStringLiteral("Select a folder"), start);
     picker.setObjectName(QStringLiteral("FolderPicker"));
+    SetDialogWindowFlags(&picker, true);
     picker.setFileMode(QFileDialog::Directory);
-    picker.setOption(QFileDialog::ShowDirsOnly);
+    // Not read-only: a new target folder can be made in the picker.
+    picker.setOptions(QFileDialog::ShowDirsOnly);
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
         return false;
     folder = picker.selectedFiles().constFirst();
+    m_store.LastTargetDir = folder;
     return ShowCheckConfirm(QStringLiteral("Backup Confirm"),
                             QStringLiteral("Backup profile (") +
                                 m_store.ProfileList.GetTokenStr(row, "Name") +
@@ -601,7 +742,7 @@ void TForm1::mnLogsClick()
 {
     if (!m_formLogs)
         return;
-    m_formLogs->ShowLogs();
+    m_formLogs->ShowLogs(this);
 }
 
 void TForm1::mnGlobalexclusionClick()

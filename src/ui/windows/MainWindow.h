@@ -15,6 +15,7 @@ class DataStore;
 class FrontEnd;
 class LogBuffer;
 class QAction;
+class QKeySequence;
 class QLabel;
 class QMenu;
 class QTableView;
@@ -80,6 +81,8 @@ public:
     void mnHomeClick();
 
 protected:
+    // The profile list takes the keyboard focus.
+    void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,10 +91,18 @@ private:
     void CreateButtons();
     // Asks with `ask` for a new text of the selected profile's `token` (stored line breaks shown
     // as such when `showLineBreaks`) and stores a non-empty answer.
+    // Runs `change` of the profile list; when it cannot be saved, the list is read back from the
+    // disk and the error passes on.
+    void SaveProfileChange(const std::function<void()> &change);
     void EditProfileText(const char *token, bool showLineBreaks,
                          const std::function<bool(QString &)> &ask);
     void CreateProfileList();
+    // Widens the name column to the widest name in the list's font.
+    void FitNameColumn();
     void CreateMenus();
+    // The keyboard commands, and the tooltips and accessible names of the tool buttons.
+    void CreateShortcuts();
+    void DescribeButton(QToolButton *button, const QKeySequence &keys);
     void ApplyStoredWidths();
     void PlaceMoreButton();
     // The backup's folder picker ("Select a folder", starting at the profile's last target)

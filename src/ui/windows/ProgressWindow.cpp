@@ -1,6 +1,7 @@
 #include "ProgressWindow.h"
 
 #include "core/runloop/RunFlags.h"
+#include "engine/ProgressTexts.h"
 #include "ui/widgets/ControlFactory.h"
 #include "ui/widgets/IconPictures.h"
 #include "ui/widgets/ProgressAnimation.h"
@@ -101,7 +102,6 @@ void TProgressForm::ShowView()
     const TProgressView &view = m_model.View();
     SetCaption(view.Title);
     setWindowTitle(view.Title);
-    SetText(Label1, view.Label1);
     SetText(Label2, view.Label2);
     SetText(LabelCopied, view.LabelCopied);
     SetTextColor(LabelCopied, view.LabelCopiedRed ? kRed : kNavy);
@@ -135,8 +135,13 @@ void TProgressForm::ShowPauseState()
     const bool paused = PauseFlag != RunFlagOff;
     if (fShownPaused != paused) {
         btPause->setIcon(IconOf(paused ? QStringLiteral("resume") : QStringLiteral("pause")));
+        btPause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
         fShownPaused = paused;
     }
+    // The speed and the time left of the moment the pause began would read as if the copy went
+    // on.
+    const TProgressView &view = m_model.View();
+    SetText(Label1, paused && view.ShowsSpeed ? PausedSpeedText() : view.Label1);
     const bool running = m_model.View().AnimationRunning && !paused;
     if (running && !Animate1->Active())
         Animate1->Play();

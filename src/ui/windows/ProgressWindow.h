@@ -29,7 +29,8 @@ public:
     // The finished phase's summary: shown modally until the user closes it.
     void ShowSummary();
 
-    // Pause and resume: the glyph shows what a press does next, the animation rests meanwhile.
+    // Pause and resume: the button's glyph and caption show what a press does next ("Resume"
+    // while paused); meanwhile the animation rests and the speed line says the copy is paused.
     void btPauseClick();
     // A stop request while the phase runs; closes the summary once it is shown.
     void sbStopClick();

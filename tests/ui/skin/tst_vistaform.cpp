@@ -207,6 +207,42 @@ private slots:
         QCOMPARE(form.MaxButton()->Glyph(), TCaptionGlyph::Maximize);
     }
 
+    void restoringAfterMaximiseGivesBackTheNormalGeometry_data()
+    {
+        QTest::addColumn<bool>("byTitle");
+        QTest::newRow("maximise button") << false;
+        QTest::newRow("double click on the title") << true;
+    }
+
+    void restoringAfterMaximiseGivesBackTheNormalGeometry()
+    {
+        QFETCH(bool, byTitle);
+        TVistaForm form;
+        const QRect normal(120, 90, 420, 310);
+        ShowAt(form, normal);
+        const auto toggle = [&] {
+            if (byTitle)
+                QTest::mouseDClick(form.TitleLabel(), Qt::LeftButton);
+            else
+                QTest::mouseClick(form.MaxButton(), Qt::LeftButton);
+        };
+        toggle();
+        QTRY_VERIFY(form.isMaximized());
+        QCOMPARE(form.geometry(), form.screen()->availableGeometry());
+        toggle();
+        QTRY_VERIFY(!form.isMaximized());
+        QTRY_COMPARE(form.geometry(), normal);
+    }
+
+    void aSkinnedWindowAskedToOpenOffScreenOpensInside()
+    {
+        TVistaForm form;
+        const QRect area = form.screen()->availableGeometry();
+        ShowAt(form, QRect(area.left() + 40, area.top() - 106, 500, area.height() + 100));
+        QVERIFY(area.contains(form.frameGeometry()));
+        QCOMPARE(form.height(), area.height());
+    }
+
     void aWindowThatCannotResizeIgnoresTheMaximiseCommands()
     {
         TVistaForm form;

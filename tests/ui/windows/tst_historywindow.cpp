@@ -466,16 +466,16 @@ void TestHistoryWindow::exportsWriteTheRowsShown()
                    "&#47;&#98;&#97;&#99;&#107;&#117;&#112;&#47;&#68;&#111;&#99;&#115;&#47;&#83;"
                    "&#117;&#98;&#47;</td><td>2013-09-20</td></tr>\r\n"
                    "</table>\r\n</body>\r\n</html>\r\n";
-        QCOMPARE(m_form->PanelStatus->text(), QString(" Done!"));
     } else {
         const QString text = QStringLiteral(u"\uFEFFNo.\tFile\tSize\tDate\tTarget\tBackup Date\r\n"
                                             "1\t") +
                              shown + "\t" + size +
                              "\t2013-09-01 10:00:00\t/backup/Docs/Sub/\t2013-09-20\r\n";
         expected = QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-        QCOMPARE(m_form->PanelStatus->text(), QString(" Exporting ..."));
     }
     QCOMPARE(readBytes(out), expected);
+    // Where the file went shows whether or not a file manager answers.
+    QCOMPARE(m_form->PanelStatus->text(), " Done! Saved as " + out);
     QCOMPARE(m_shell.calls, QStringList{"show " + out});
 }
 

@@ -72,7 +72,7 @@ TFormLogs &TestLogsWindow::open(const QStringList &logLines, bool keepDays)
     m_store->LogsKeepDays = keepDays;
     m_log = std::make_unique<LogBuffer>(m_store->LogsFileName);
     m_form = std::make_unique<TFormLogs>(*m_log, *m_store);
-    m_form->ShowLogs();
+    m_form->ShowLogs(nullptr);
     if (!QTest::qWaitForWindowExposed(m_form.get()))
         qWarning("The Logs window was not exposed.");
     return *m_form;

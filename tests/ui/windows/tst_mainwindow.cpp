@@ -2,23 +2,28 @@
 // column widths kept between runs, the "More" menu and its commands.
 
 #include "app/AppStyle.h"
+#include "app/DesktopProgram.h"
 #include "core/DataStore.h"
+#include "core/FileError.h"
 #include "core/FormatSettings.h"
 #include "core/Schedules.h"
 #include "core/TextHelpers.h"
 #include "logs/LogBuffer.h"
 #include "support/DialogSteps.h"
 #include "support/RecordingShell.h"
+#include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "ui/dialogs/BackupOptionsDialog.h"
 #include "ui/models/ProfileListModel.h"
 #include "ui/windows/ExclusionsWindow.h"
 #include "ui/windows/HistoryWindow.h"
 #include "ui/windows/ItemsWindow.h"
+#include "ui/windows/LogsWindow.h"
 #include "ui/windows/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -38,6 +43,30 @@ const QStringList kProfiles = {
 };
 
 const QStringList kProfileCommands = {"sbEditProfile", "sbDeleteProfile", "sbBackup", "sbHistory"};
+
+// What names a window: a skinned window's title bar, a plain dialog's title band, else the
+// window title.
+QString TitleOf(QWidget *window)
+{
+    if (auto *skinned = qobject_cast<TVistaForm *>(window))
+        return skinned->Caption();
+    if (auto *band = window->findChild<QLabel *>("PanelTitle"))
+        return band->text();
+    return window->windowTitle();
+}
+
+// A desktop program whose one profile "Docs" backs up `source` and last went to `lastTarget`.
+std::unique_ptr<TDesktopProgram> ProgramWithOneProfile(TestFolder &folder, const QString &source,
+                                                       const QString &lastTarget = QString())
+{
+    folder.write("Data/Profile.txt", utf16File({"0|Docs||1|1||2|0|" + lastTarget + "|"}));
+    folder.write("Data/P-0001.txt", utf16File({source + "|0||1||"}));
+    auto program = std::make_unique<TDesktopProgram>(folder.path());
+    program->Form1().show();
+    if (!QTest::qWaitForWindowActive(&program->Form1()))
+        qWarning("The main window did not become active.");
+    return program;
+}
 
 } // namespace
 
@@ -71,6 +100,16 @@ private slots:
     void commandsOpenTheirWindows();
     void deletingAfterConfirmAndCodeMovesTheFilesToTheTrash_data();
     void deletingAfterConfirmAndCodeMovesTheFilesToTheTrash();
+    void keysRunTheCommands_data();
+    void keysRunTheCommands();
+    void theMoreButtonKeepsItsPlaceAtTheRightEnd();
+    void toolButtonsNameTheirKeys_data();
+    void toolButtonsNameTheirKeys();
+    void aRenameThatCannotBeSavedShowsTheStoredName();
+    void theNameColumnFitsTheNamesInTheFontInUse();
+    void theTargetPickerStartsAtTheLastTarget_data();
+    void theTargetPickerStartsAtTheLastTarget();
+    void theMainWindowOpensWhereItWasClosed();
 
 private:
     // A main window over a program folder holding `profiles` and `config` lines.
@@ -485,6 +524,199 @@ void TestMainWindow::deletingAfterConfirmAndCodeMovesTheFilesToTheTrash()
     QCOMPARE(QFile::exists(m_dataHome.file("Trash/files/P-0001.txt")), deleted);
     QCOMPARE(QFile::exists(m_dataHome.file("Trash/files/Hist-0001.txt")), deleted);
     QCOMPARE(profileFile().contains("Docs"), !deleted);
+}
+
+void TestMainWindow::keysRunTheCommands_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("Enter opens the items") << QKeyCombination(Qt::Key_Return) << "Profile ( Docs";
+    QTest::newRow("keypad Enter too") << QKeyCombination(Qt::Key_Enter) << "Profile ( Docs";
+    QTest::newRow("F2 renames") << QKeyCombination(Qt::Key_F2) << "Edit Profile Name";
+    QTest::newRow("Delete asks first") << QKeyCombination(Qt::Key_Delete) << "Delete Profile?";
+    QTest::newRow("Ctrl+N creates") << (Qt::CTRL | Qt::Key_N) << "Create New Profile";
+    QTest::newRow("Ctrl+B backs up") << (Qt::CTRL | Qt::Key_B) << "Select a folder";
+    QTest::newRow("Ctrl+H shows the history") << (Qt::CTRL | Qt::Key_H) << "Docs : ";
+    QTest::newRow("Ctrl+L shows the logs") << (Qt::CTRL | Qt::Key_L) << "Logs";
+    QTest::newRow("F1: no help, nothing") << QKeyCombination(Qt::Key_F1) << "";
+}
+
+void TestMainWindow::keysRunTheCommands()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, opens);
+    auto program = ProgramWithOneProfile(*m_folder, m_folder->makeFolder("source"));
+    TForm1 &form = program->Form1();
+    // The list has the focus from the start, and the arrow keys choose the profile.
+    QCOMPARE(QApplication::focusWidget(), form.findChild<QTableView *>("lvProfile"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(form.SelectedRow(), 0);
+
+    QString seen;
+    const bool modal = !opens.isEmpty() && opens != "Logs";
+    ModalAnswer answer({[&](QWidget *window) {
+                           seen = TitleOf(window);
+                           window->close();
+                       }},
+                       modal ? 10000 : 300);
+    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    if (modal) {
+        QVERIFY(answer.Done());
+    } else {
+        QTest::qWait(400);
+        QVERIFY(!answer.Done());
+        if (program->FormLogs().isVisible())
+            seen = program->FormLogs().Caption();
+    }
+    QVERIFY2(opens.isEmpty() ? seen.isEmpty() : seen.startsWith(opens), qPrintable(seen));
+}
+
+void TestMainWindow::theMoreButtonKeepsItsPlaceAtTheRightEnd()
+{
+    open({});
+    m_form->resize(800, 606);
+    QCOMPARE(button("sbAbout")->geometry(), QRect(715, 52, 64, 64));
+    m_form->resize(1000, 606);
+    QCOMPARE(button("sbAbout")->x(), 915);
+}
+
+void TestMainWindow::toolButtonsNameTheirKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("Quit") << "sbQuit"
+                          << "Quit"
+                          << "Quit (Ctrl+Q)";
+    QTest::newRow("Create") << "sbCreate"
+                            << "Create"
+                            << "Create (Ctrl+N)\nOne profile for one backup driver.";
+    QTest::newRow("Edit") << "sbEditProfile"
+                          << "Edit"
+                          << "Edit (Return)";
+    QTest::newRow("Delete") << "sbDeleteProfile"
+                            << "Delete"
+                            << "Delete (Del)";
+    QTest::newRow("History") << "sbHistory"
+                             << "History"
+                             << "History (Ctrl+H)";
+    QTest::newRow("Backup") << "sbBackup"
+                            << "Backup"
+                            << "Backup (Ctrl+B)";
+    QTest::newRow("More") << "sbAbout"
+                          << "More"
+                          << "More";
+}
+
+void TestMainWindow::toolButtonsNameTheirKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    open({});
+    QCOMPARE(this->button(button)->accessibleName(), name);
+    QCOMPARE(this->button(button)->toolTip(), tip);
+}
+
+void TestMainWindow::aRenameThatCannotBeSavedShowsTheStoredName()
+{
+    SmallDisk disk(256, m_folder->makeFolder("Data"));
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Reason()));
+    open(kProfiles);
+    QVERIFY(disk.Fill(0));
+    clickRow(0);
+    ModalAnswer answer({Enter("Letters")});
+    // The error goes on to the program's error trap, which shows it in the status line.
+    QString error;
+    try {
+        QTest::keyClick(list(), Qt::Key_F2);
+    } catch (const FileError &failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    QVERIFY(answer.Done());
+    QVERIFY2(error.contains("Profile.txt") && error.contains("No space left on device"),
+             qPrintable(error));
+    QCOMPARE(cell(0, 1), "Docs");
+    QCOMPARE(m_store->ProfileList.GetTokenStr(0, "Name"), "Docs");
+}
+
+void TestMainWindow::theNameColumnFitsTheNamesInTheFontInUse()
+{
+    const QString longName = "Photographs of the whole family";
+    open({"0|" + longName + "||1|0||2|0||"});
+    const QFont font = list()->model()->index(0, 1).data(Qt::FontRole).value<QFont>();
+    QVERIFY(list()->columnWidth(1) > QFontMetrics(font).horizontalAdvance(longName));
+}
+
+void TestMainWindow::theTargetPickerStartsAtTheLastTarget_data()
+{
+    QTest::addColumn<bool>("profileTarget");
+    QTest::addColumn<bool>("lastChoice");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("the profile's last target") << true << true << "profile-target";
+    QTest::newRow("else the last one chosen") << false << true << "chosen";
+    QTest::newRow("else the home folder") << false << false << "home";
+}
+
+void TestMainWindow::theTargetPickerStartsAtTheLastTarget()
+{
+    QFETCH(bool, profileTarget);
+    QFETCH(bool, lastChoice);
+    QFETCH(QString, start);
+    const QString home = m_folder->makeFolder("home");
+    qputenv("HOME", QFile::encodeName(home));
+    const QString chosen = m_folder->makeFolder("chosen");
+    const QString source = m_folder->makeFolder("source");
+    if (lastChoice) {
+        // Chosen for the profile the last time, and the profile's record lost it since.
+        auto first = ProgramWithOneProfile(*m_folder, source);
+        ModalAnswer answer({ChooseFolder(chosen), PressButton("btCancel")});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(answer.Done());
+    }
+    const QString target =
+        profileTarget ? m_folder->makeFolder("profile-target") : m_folder->file("unplugged-disk");
+    auto program = ProgramWithOneProfile(*m_folder, source, target);
+    TDialogSeen seen;
+    bool canMakeFolders = false;
+    ModalAnswer answer(
+        {[&](QWidget *picker) {
+             auto *newFolder = picker->findChild<QToolButton *>("newFolderButton");
+             canMakeFolders = newFolder && newFolder->isVisible() && newFolder->isEnabled();
+             const Qt::WindowFlags flags = picker->windowFlags();
+             QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+             ChooseFolder(home, &seen)(picker);
+         },
+         PressButton("btCancel")});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(answer.Done());
+    QCOMPARE(seen.Title, "Select a folder");
+    QCOMPARE(QFileInfo(seen.Text).canonicalFilePath(),
+             QFileInfo(m_folder->file(start)).canonicalFilePath());
+    QVERIFY(canMakeFolders);
+    qunsetenv("HOME");
+}
+
+void TestMainWindow::theMainWindowOpensWhereItWasClosed()
+{
+    const QRect place(50, 60, 700, 500);
+    {
+        auto program = ProgramWithOneProfile(*m_folder, m_folder->makeFolder("source"));
+        program->Form1().setGeometry(place);
+        QTRY_COMPARE(program->Form1().geometry(), place);
+    }
+    // Kept for the screen it was on, after the settings older programs know.
+    const QString config = QString::fromUtf8(readBytes(m_folder->file("Data/Config.ini")));
+    QVERIFY2(config.startsWith("[Config]\nProfileID=") &&
+                 config.contains("\n[WindowPlaces]\nForm1=") &&
+                 config.contains("\nForm1@" + QGuiApplication::primaryScreen()->name() +
+                                 "=50,60,700,500\n"),
+             qPrintable(config));
+    auto program = ProgramWithOneProfile(*m_folder, m_folder->file("source"));
+    QCOMPARE(program->Form1().geometry(), place);
 }
 
 QTEST_MAIN(TestMainWindow)

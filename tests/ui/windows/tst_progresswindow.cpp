@@ -111,6 +111,32 @@ private slots:
         QVERIFY(Animation(&form)->Active());
     }
 
+    void whilePausedTheWindowSaysSo()
+    {
+        // A clock that has moved on a second at each look: every update shows.
+        quint32 ticks = 0;
+        TProgressForm form([&ticks] { return ticks += 1100; });
+        form.Model().CopyStart("Copying files ... ", 3000, 3);
+        form.Model().FileUpdate(1000, 500);
+        form.ShowView();
+        form.show();
+        QToolButton *pause = Button(&form, "btPause");
+        const QString running = Label(&form, "Label1")->text();
+        QVERIFY2(running.startsWith("(Speed: "), qPrintable(running));
+        QCOMPARE(pause->text(), "Pause");
+
+        QTest::mouseClick(pause, Qt::LeftButton);
+        QCOMPARE(pause->text(), "Resume");
+        QCOMPARE(Label(&form, "Label1")->text(), "(Speed: paused,  Time Left: paused) ");
+        // The copy loop waits without updates; a view shown meanwhile still says paused.
+        form.ShowView();
+        QCOMPARE(Label(&form, "Label1")->text(), "(Speed: paused,  Time Left: paused) ");
+
+        QTest::mouseClick(pause, Qt::LeftButton);
+        QCOMPARE(pause->text(), "Pause");
+        QCOMPARE(Label(&form, "Label1")->text(), running);
+    }
+
     void stopAndTheCloseBoxRequestAStopWhileThePhaseRuns_data()
     {
         QTest::addColumn<bool>("closeBox");
