@@ -1,5 +1,5 @@
-// Renders the items window, the backup options dialog and the global exclusions window with the
-// content a user would have in them, to PNG files for review of the program's look.
+// Renders the items window, the backup options and schedule dialogs and the global exclusions
+// window with the content a user would have in them, to PNG files for review of the program's look.
 
 #include "app/AppStyle.h"
 #include "core/DataStore.h"
@@ -7,6 +7,7 @@
 #include "support/Screenshots.h"
 #include "support/TestFiles.h"
 #include "ui/dialogs/BackupOptionsDialog.h"
+#include "ui/dialogs/ScheduleDialog.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/windows/ExclusionsWindow.h"
 #include "ui/windows/ItemsWindow.h"
@@ -61,6 +62,14 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(!SaveScreenshot(&dialog, "backup-options-dialog").isNull());
+    }
+
+    void scheduleDialog()
+    {
+        TFormSchedule dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!SaveScreenshot(&dialog, "schedule-dialog").isNull());
     }
 
     void globalExclusionsWindow()

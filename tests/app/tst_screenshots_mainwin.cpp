@@ -133,6 +133,9 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(!SaveScreenshot(&form, "progress-copying").isNull());
+        QTest::mouseClick(form.findChild<QToolButton *>("btPause"), Qt::LeftButton);
+        QVERIFY(!SaveScreenshot(&form, "progress-paused").isNull());
+        QTest::mouseClick(form.findChild<QToolButton *>("btPause"), Qt::LeftButton);
     }
 
     void progressWindowSummary()

@@ -24,13 +24,9 @@ QImage RenderWindow(QWidget *window)
         return image;
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
-    const QRegion mask = window->mask();
-    {
-        QPainter painter(&image);
-        if (!mask.isEmpty())
-            painter.setClipRegion(mask);
-        window->render(&painter);
-    }
+    // Rendered onto the image itself rather than through one painter: each part then paints
+    // with its own clip, as on screen, and an item view cannot paint past its edges.
+    window->render(&image, QPoint(), window->mask());
     return image;
 }
 

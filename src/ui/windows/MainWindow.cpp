@@ -77,11 +77,9 @@ QMenu::icon { padding-left: 8px; }
 QMenu::separator { height: 1px; background: #d3dde7; margin: 4px 8px 4px 32px; }
 )";
 
-// The list shows that it has the keyboard focus by a frame of the selection's colour.
-const char kListFocusStyle[] = R"(
-QTableView#lvProfile { border: 2px solid transparent; }
-QTableView#lvProfile:focus { border: 2px solid rgb(51, 153, 255); }
-)";
+// The list shows that it has the keyboard focus by a frame of this colour; without the focus
+// the frame takes the main area's colour.
+const QColor kListFocusColor(51, 153, 255);
 
 // A stored column width is used when it is plausible: above 50 and below 1000.
 bool UsableWidth(int width)
@@ -295,9 +293,13 @@ void TForm1::CreateProfileList()
     lvProfile->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvProfile->setSelectionMode(QAbstractItemView::SingleSelection);
     lvProfile->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvProfile->setFrameShape(QFrame::NoFrame);
+    lvProfile->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lvProfile->setLineWidth(2);
+    // The plain frame takes this role's colour; the rows keep theirs.
+    lvProfile->setForegroundRole(QPalette::WindowText);
+    ShowListFocus(false);
     lvProfile->setFocusPolicy(Qt::StrongFocus);
-    lvProfile->setStyleSheet(QString::fromLatin1(kListFocusStyle));
+
     lvProfile->setWordWrap(false);
     lvProfile->setCornerButtonEnabled(false);
     lvProfile->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -437,6 +439,13 @@ void TForm1::FitNameColumn()
         lvProfile->setColumnWidth(column, needed);
 }
 
+void TForm1::ShowListFocus(bool focused)
+{
+    QPalette palette = lvProfile->palette();
+    palette.setColor(QPalette::WindowText, focused ? kListFocusColor : kNavy);
+    lvProfile->setPalette(palette);
+}
+
 void TForm1::FormShow()
 {
     lvProfile->setFocus();
@@ -472,6 +481,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (lvProfile && watched == lvProfile->viewport() &&
         event->type() == QEvent::MouseButtonRelease)
         lvProfileMouseUp();
+    if (lvProfile && watched == lvProfile &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        ShowListFocus(event->type() == QEvent::FocusIn);
     // Taking the focus, the list marks its first row as current without selecting it: the first
     // arrow key selects that row instead of moving past it.
     if (lvProfile && watched == lvProfile && event->type() == QEvent::KeyPress &&

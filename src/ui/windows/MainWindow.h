@@ -99,6 +99,8 @@ private:
     void CreateProfileList();
     // Widens the name column to the widest name in the list's font.
     void FitNameColumn();
+    // The frame around the list: lit while the list has the keyboard focus.
+    void ShowListFocus(bool focused);
     void CreateMenus();
     // The keyboard commands, and the tooltips and accessible names of the tool buttons.
     void CreateShortcuts();
