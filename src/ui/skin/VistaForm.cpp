@@ -372,7 +372,7 @@ void TVistaForm::PaintCaptionButton(TCaptionButton *button, TButtonState state)
         return;
     const QList<TCaptionButton *> visible = VisibleCaptionButtons();
     if (button == VistaForm_ImageMax)
-        button->SetGlyph(isMaximized() ? TCaptionGlyph::Restore : TCaptionGlyph::Maximize);
+        button->SetGlyph(ShownMaximised() ? TCaptionGlyph::Restore : TCaptionGlyph::Maximize);
     const TStripPlace place = StripPlace(int(visible.indexOf(button)), int(visible.size()));
     button->SetFace(state, ::PaintCaptionButton(button->Glyph(), place, state, CaptionColors()));
 }
@@ -495,6 +495,9 @@ void TVistaForm::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     PositionInit();
     SetVistaStyle();
+    // The maximise command's outcome may only show in the size: the glyph follows it.
+    if (fNormalGeometry.isValid())
+        ShowMenuButtons();
 }
 
 void TVistaForm::changeEvent(QEvent *event)
@@ -509,8 +512,19 @@ void TVistaForm::changeEvent(QEvent *event)
     const auto *change = static_cast<QWindowStateChangeEvent *>(event);
     const bool leftMaximised =
         (change->oldState() & Qt::WindowMaximized) && windowState() == Qt::WindowNoState;
-    if (leftMaximised && fNormalGeometry.isValid() && geometry() != fNormalGeometry)
-        setGeometry(fNormalGeometry);
+    if (leftMaximised && fNormalGeometry.isValid()) {
+        if (geometry() != fNormalGeometry)
+            setGeometry(fNormalGeometry);
+        fNormalGeometry = QRect();
+    }
+}
+
+bool TVistaForm::ShownMaximised() const
+{
+    // A window manager may give an undecorated window the work area without reporting it as
+    // maximised: covering the work area after the maximise command counts as maximised too.
+    return isMaximized() ||
+           (fNormalGeometry.isValid() && screen() && geometry() == screen()->availableGeometry());
 }
 
 // Checked when the window becomes maximised and when the work area changes, not on every move:
@@ -540,8 +554,11 @@ void TVistaForm::VistaForm_ImageMaxClick()
 {
     if (!fCanFormResize)
         return;
-    if (isMaximized()) {
+    if (ShownMaximised()) {
         showNormal();
+        if (fNormalGeometry.isValid())
+            setGeometry(fNormalGeometry);
+        fNormalGeometry = QRect();
     } else {
         fNormalGeometry = geometry();
         showMaximized();
@@ -594,7 +611,7 @@ bool TVistaForm::IsGrabSurface(QObject *object) const
 
 Qt::Edges TVistaForm::ResizeEdgesAt(QPoint windowPos) const
 {
-    if (!fCanFormResize || isMaximized() || isFullScreen())
+    if (!fCanFormResize || ShownMaximised() || isFullScreen())
         return {};
     return BorderEdgesAt(windowPos, size(), fWinBorder);
 }

@@ -200,6 +200,7 @@ private:
     void PaintCaptionButton(TCaptionButton *button, TButtonState state);
     void PaintMainArea(QColor color);
     void FitToWorkArea();
+    bool ShownMaximised() const;
     void RestyleIfShown();
 
     TSkinImage *VistaForm_ImageBackGround;

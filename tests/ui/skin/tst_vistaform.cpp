@@ -226,11 +226,18 @@ private slots:
             else
                 QTest::mouseClick(form.MaxButton(), Qt::LeftButton);
         };
+        // What the user sees: a window manager may not report an undecorated window as
+        // maximised while it gives it the work area.
         toggle();
-        QTRY_VERIFY(form.isMaximized());
-        QCOMPARE(form.geometry(), form.screen()->availableGeometry());
+        QTRY_COMPARE(form.geometry(), form.screen()->availableGeometry());
+        QTRY_COMPARE(form.MaxButton()->Glyph(), TCaptionGlyph::Restore);
         toggle();
-        QTRY_VERIFY(!form.isMaximized());
+        QTRY_COMPARE(form.geometry(), normal);
+        QCOMPARE(form.MaxButton()->Glyph(), TCaptionGlyph::Maximize);
+        // And once more: the second maximise starts from the normal geometry again.
+        toggle();
+        QTRY_COMPARE(form.geometry(), form.screen()->availableGeometry());
+        toggle();
         QTRY_COMPARE(form.geometry(), normal);
     }
 
