@@ -582,7 +582,9 @@ private slots:
     {
         TProfile profile;
         QWidget opener;
-        opener.setGeometry(120, 80, 400, 300);
+        // Near the screen's left edge: beside it the window fits on the screen, where no move
+        // inside it is needed.
+        opener.setGeometry(20, 30, 400, 300);
         opener.show();
         opener.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&opener));

@@ -41,6 +41,7 @@ private slots:
     void clearingEmptiesLogAndFileOnlyWhenConfirmed_data();
     void clearingEmptiesLogAndFileOnlyWhenConfirmed();
     void theCheckBoxSetsTheRetention();
+    void theWindowOpensBesideTheMainWindowWhicheverIsActive();
 
 private:
     TFormLogs &open(const QStringList &logLines, bool keepDays);
@@ -136,6 +137,25 @@ void TestLogsWindow::theCheckBoxSetsTheRetention()
     open({}, true);
     QTest::mouseClick(m_form->findChild<QCheckBox *>("cbKeepDays"), Qt::LeftButton);
     QVERIFY(!m_store->LogsKeepDays);
+}
+
+void TestLogsWindow::theWindowOpensBesideTheMainWindowWhicheverIsActive()
+{
+    open({}, true);
+    m_form->hide();
+    // Small enough to fit on the screen beside the main window.
+    m_form->resize(400, 300);
+    // After a failed run another window (the progress summary) is the active one.
+    QWidget mainWindow, active;
+    mainWindow.setGeometry(20, 30, 400, 300);
+    active.setGeometry(300, 200, 200, 100);
+    mainWindow.show();
+    active.show();
+    active.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&active));
+    m_form->ShowLogs(&mainWindow);
+    QCOMPARE(m_form->frameGeometry().topLeft(),
+             mainWindow.frameGeometry().topLeft() + QPoint(50, 50));
 }
 
 QTEST_MAIN(TestLogsWindow)
