@@ -83,10 +83,12 @@ TFormSchedule::TFormSchedule()
     form->addRow(buttons);
 
     connect(btBrowse, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Select a folder"), edTarget->text());
-        if (!folder.isEmpty())
-            edTarget->setText(folder);
+        QFileDialog picker(this, QStringLiteral("Select a folder"), edTarget->text());
+        SetDialogWindowFlags(&picker, true);
+        picker.setFileMode(QFileDialog::Directory);
+        picker.setOption(QFileDialog::ShowDirsOnly);
+        if (picker.exec() == QDialog::Accepted && !picker.selectedFiles().isEmpty())
+            edTarget->setText(picker.selectedFiles().constFirst());
     });
     connect(cbPeriod, &QComboBox::currentIndexChanged, this, &TFormSchedule::ShowChoice);
     connect(cbDay, &QComboBox::currentIndexChanged, this, &TFormSchedule::ShowChoice);

@@ -7,8 +7,10 @@
 #include "ui/dialogs/BackupOptionsDialog.h"
 #include "ui/dialogs/CheckConfirm.h"
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/ScheduleDialog.h"
 #include "ui/dialogs/VerifyDialog.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 
@@ -36,6 +38,10 @@ private slots:
             DataStore store(folder.path());
             store.Open();
             EditBackupOptions(store, 0);
+        }) << true;
+        QTest::newRow("schedule's folder picker") << std::function<void()>([] {
+            TFormSchedule schedule;
+            schedule.findChild<QPushButton *>("btBrowse")->click();
         }) << true;
     }
 
