@@ -3,6 +3,7 @@
 #include "core/platform/FileNames.h"
 #include "engine/BackupEngine.h"
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/widgets/DialogFlags.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -42,6 +43,7 @@ std::optional<QString> askWhereTo()
     if (box.clickedButton() != other)
         return std::nullopt;
     QFileDialog dialog(nullptr, QStringLiteral("Restore to"));
+    SetDialogWindowFlags(&dialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
