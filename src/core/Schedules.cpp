@@ -72,6 +72,18 @@ void writeUnit(const QString &file, const QString &text)
         throw FileError::cannotCreate(file, unit.errorString());
 }
 
+// The profile keys of every Fernhold timer in the unit folder, of any Data folder.
+QStringList scheduledKeys()
+{
+    QStringList keys;
+    const QStringList timers =
+        QDir(ScheduleUnitFolder())
+            .entryList({QStringLiteral("fernhold-*.timer")}, QDir::Files, QDir::Name);
+    for (const QString &timer : timers)
+        keys << timer.mid(9).chopped(6);
+    return keys;
+}
+
 } // namespace
 
 const QStringList &WeekdayNames()
@@ -179,11 +191,7 @@ bool RemoveScheduleUnits(const QString &idKey, const QString &dataFolder)
 QList<TListedSchedule> ListSchedules(const QString &dataFolder)
 {
     QList<TListedSchedule> schedules;
-    const QStringList timers =
-        QDir(ScheduleUnitFolder())
-            .entryList({QStringLiteral("fernhold-*.timer")}, QDir::Files, QDir::Name);
-    for (const QString &timer : timers) {
-        const QString idKey = timer.mid(9).chopped(6);
+    for (const QString &idKey : scheduledKeys()) {
         const QString execStart =
             unitValue(unitFile(idKey, ".service"), QStringLiteral("ExecStart"));
         if (runsOn(execStart, dataFolder))
@@ -268,8 +276,8 @@ QString NextRunText(const TSchedule &schedule, const QDateTime &now)
 QHash<QString, TSchedule> ProfileSchedules(const QString &dataFolder)
 {
     QHash<QString, TSchedule> schedules;
-    for (const TListedSchedule &listed : ListSchedules(dataFolder))
-        if (const std::optional<TProfileSchedule> read = ReadSchedule(listed.IdKey, dataFolder))
-            schedules.insert(listed.IdKey, read->Schedule);
+    for (const QString &idKey : scheduledKeys())
+        if (const std::optional<TProfileSchedule> read = ReadSchedule(idKey, dataFolder))
+            schedules.insert(idKey, read->Schedule);
     return schedules;
 }
