@@ -337,8 +337,7 @@ std::shared_ptr<const TTargetFolder> TBackupRun::openTargetFolder(const QString 
 
 void TBackupRun::logFailure(const QString &source, const QString &target, const QString &text)
 {
-    m_context.Log.AddLog(QStringLiteral("Error: ") + source + QStringLiteral("  ->  ") + target +
-                         QStringLiteral("   (Error = ") + text + u')');
+    m_context.Log.AddLog(CopyFailureLine(source, target, text));
     m_context.Front.ProgressSetError(text);
 }
 

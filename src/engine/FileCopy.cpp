@@ -5,6 +5,12 @@
 #include "core/runloop/MessagePump.h"
 #include "core/runloop/RunFlags.h"
 
+QString CopyFailureLine(const QString &source, const QString &target, const QString &failure)
+{
+    return QStringLiteral("Error: ") + source + QStringLiteral("  ->  ") + target +
+           QStringLiteral("   (Error = ") + failure + u')';
+}
+
 QString CopyFailureText(int error)
 {
     if (StopFlag != RunFlagOff)

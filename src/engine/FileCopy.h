@@ -39,3 +39,6 @@ TCopyResult TargetFolderFailure(const TTargetFolder &Folder);
 // The failure text for the system error `error`: its message without trailing blanks, control
 // characters and dots, or "User Break. " while a stop is requested.
 QString CopyFailureText(int error);
+// The log line of a copy from `source` to `target` that failed with `failure`, in backups and
+// restores alike.
+QString CopyFailureLine(const QString &source, const QString &target, const QString &failure);

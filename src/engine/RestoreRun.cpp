@@ -209,8 +209,7 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
             log.AddLog(RestoreFileText(file));
         } else {
             ++result.Errors;
-            log.AddLog(QStringLiteral("Error: ") + file.Copy + QStringLiteral("  ->  ") +
-                       file.Destination + QStringLiteral("   (Error = ") + copy.FailureText + u')');
+            log.AddLog(CopyFailureLine(file.Copy, file.Destination, copy.FailureText));
             front.ProgressSetError(copy.FailureText);
             if (ErrorEndsBatch(copy.Error))
                 result.TargetError = copy.Error;
