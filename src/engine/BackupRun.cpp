@@ -51,11 +51,6 @@ constexpr qint64 kDataSpaceMargin = 64 * 1024;
 // separators, the dates, the size and the line end.
 constexpr qint64 kRecordExtraChars = 64;
 
-QString folderOf(const QString &path)
-{
-    return path.first(path.lastIndexOf(u'/') + 1);
-}
-
 // The bytes a history record of `item` takes in the file.
 qint64 recordBytes(const TWorkItem &item)
 {
@@ -464,7 +459,7 @@ TBackupRun::TPendingCopy TBackupRun::startCopy(TCopyPool &pool, const TWorkItem 
     QString name;
     if (prepareCopy(item, folder, name, pending.Failure))
         pending.Copy = pool.Start(item.Source, std::move(folder), name, item.TargetSeenMissing,
-                                  versionPlaceOf(folderOf(item.Target())));
+                                  versionPlaceOf(FolderPart(item.Target())));
     return pending;
 }
 
@@ -496,7 +491,7 @@ TCopyResult TBackupRun::copyHere(const TWorkItem &item)
     TCopyResult copy;
     if (prepareCopy(item, folder, name, copy))
         copy = CopyOneFile(item.Source, *folder, name, m_context.Front, item.TargetSeenMissing,
-                           versionPlaceOf(folderOf(item.Target())));
+                           versionPlaceOf(FolderPart(item.Target())));
     return copy;
 }
 
@@ -508,7 +503,7 @@ bool TBackupRun::prepareCopy(const TWorkItem &item, std::shared_ptr<const TTarge
         return false;
     }
     const QString target = item.Target();
-    const QString targetFolder = folderOf(target);
+    const QString targetFolder = FolderPart(target);
     name = target.sliced(targetFolder.size());
     folder = openTargetFolder(targetFolder);
     if (folder->IsOpen())
@@ -524,7 +519,7 @@ bool TBackupRun::recordCopy(const TWorkItem &item, const TCopyResult &copy)
     if (copy.Copied) {
         if (copy.KeptReplaced)
             ++m_result.KeptVersions;
-        if (!m_context.History.AddHistory(item.Source, folderOf(item.Target()), item.SizeText(),
+        if (!m_context.History.AddHistory(item.Source, FolderPart(item.Target()), item.SizeText(),
                                           item.DateText()))
             LogNotRecorded(m_context.Log, item.Source);
         return true;

@@ -4,6 +4,7 @@
 #include "FrontEnd.h"
 #include "KeptVersions.h"
 #include "core/DateText.h"
+#include "core/TextHelpers.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/SystemError.h"
@@ -15,11 +16,6 @@
 namespace
 {
 
-QString folderOf(const QString &path)
-{
-    return path.first(path.lastIndexOf(u'/') + 1);
-}
-
 QString withoutTrailingSlash(const QString &path)
 {
     return path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path;
@@ -29,7 +25,7 @@ QString withoutTrailingSlash(const QString &path)
 // folder that holds `path`.
 QString keptBase(const QString &path)
 {
-    return folderOf(withoutTrailingSlash(path));
+    return FolderPart(withoutTrailingSlash(path));
 }
 
 // The base of `file` under the paths named (all of them when none is): empty when `file` is
@@ -143,7 +139,7 @@ namespace
 // Copies one file of the plan to its destination, making its folder as needed.
 TCopyResult restoreOne(const TRestoreFile &file, const TRestoreRequest &request, FrontEnd &front)
 {
-    const QString folder = folderOf(file.Destination);
+    const QString folder = FolderPart(file.Destination);
     const QString name = file.Destination.sliced(folder.size());
     TTargetFolder open;
     if (request.ToFolder.isEmpty()) {

@@ -7,7 +7,7 @@ namespace
 {
 
 // A bus that answers late must not hold up the start of a backup for long.
-constexpr int kCallTimeoutMs = 2000;
+constexpr int kInhibitCallTimeoutMs = 2000;
 
 const QString kReason = QStringLiteral("A backup is running");
 const QString kApplication = QStringLiteral("Fernhold");
@@ -21,7 +21,7 @@ std::optional<QList<QVariant>> callBus(QDBusConnection bus, const QString &servi
         return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
     call.setArguments(arguments);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kInhibitCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return std::nullopt;
     return reply.arguments();

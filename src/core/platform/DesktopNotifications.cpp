@@ -14,7 +14,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kOpenLogAction = QStringLiteral("open-log");
 // A service that hangs must not hold up the end of a run, nor a scheduled tool, for D-Bus's
 // default 25 seconds.
-constexpr int kCallTimeoutMs = 3000;
+constexpr int kNotifyCallTimeoutMs = 3000;
 
 } // namespace
 
@@ -27,7 +27,7 @@ bool SendDesktopNotification(const QString &title, const QString &body, const QS
         QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     call << QStringLiteral("Fernhold") << uint(0) << QString() << title << body
          << QStringList{kOpenLogAction, QStringLiteral("Open log")} << QVariantMap() << -1;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kNotifyCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     static TNotificationActions actions;

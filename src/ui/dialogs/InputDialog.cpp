@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr QSize kButtonSize(108, 38);
+constexpr QSize kInputButtonSize(108, 38);
 
 void SetTextColor(QLabel *label, QColor color)
 {
@@ -55,7 +55,7 @@ TInputDialog::TInputDialog(QWidget *editor, const TShape &shape, TBarRule barRul
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton *button : {btOK, btCancel}) {
-        button->setFixedSize(kButtonSize);
+        button->setFixedSize(kInputButtonSize);
         // Enter on a focused button presses it, as in any dialog.
         button->setAutoDefault(true);
         buttons->addWidget(button);

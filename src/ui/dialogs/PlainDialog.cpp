@@ -13,8 +13,8 @@ namespace
 {
 
 constexpr int kTitleBandHeight = 38;
-constexpr int kTextMargin = 10;
-constexpr QSize kButtonSize(96, 32);
+constexpr int kDialogTextMargin = 10;
+constexpr QSize kDialogButtonSize(96, 32);
 
 // The bands are set off from the message by their shade and a hairline, like the title and status
 // areas of the skinned windows.
@@ -53,9 +53,10 @@ TPlainDialog::TPlainDialog(QSize clientSize, int buttonBandHeight)
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(
-        kTextMargin, kTitleBandHeight + kTextMargin, clientSize.width() - 2 * kTextMargin,
-        clientSize.height() - kTitleBandHeight - buttonBandHeight - 2 * kTextMargin);
+    Label1->setGeometry(kDialogTextMargin, kTitleBandHeight + kDialogTextMargin,
+                        clientSize.width() - 2 * kDialogTextMargin,
+                        clientSize.height() - kTitleBandHeight - buttonBandHeight -
+                            2 * kDialogTextMargin);
 
     ButtonBand->setObjectName(QStringLiteral("ButtonBand"));
     ButtonBand->setAttribute(Qt::WA_StyledBackground);
@@ -64,7 +65,7 @@ TPlainDialog::TPlainDialog(QSize clientSize, int buttonBandHeight)
     btOK->setObjectName(QStringLiteral("btOK"));
     btCancel->setObjectName(QStringLiteral("btCancel"));
     for (QPushButton *button : {btOK, btCancel})
-        button->resize(kButtonSize);
+        button->resize(kDialogButtonSize);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

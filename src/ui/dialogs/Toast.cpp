@@ -13,7 +13,7 @@ namespace
 {
 
 constexpr QSize kToastSize(280, 181);
-constexpr int kTextMargin = 12;
+constexpr int kToastTextMargin = 12;
 
 QPointer<TFormMsgBox> gToast;
 
@@ -51,7 +51,7 @@ TFormMsgBox::TFormMsgBox(QWidget *remembered)
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
-        label->setGeometry(rect().adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin));
+        label->setGeometry(rect().adjusted(kToastTextMargin, kToastTextMargin, -kToastTextMargin, -kToastTextMargin));
     }
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, [this] {

@@ -11,7 +11,7 @@ namespace
 
 const QColor kFileColor(0, 0, 255);
 
-const char *const kCaptions[] = {
+const char *const kItemCaptions[] = {
     "No.", "Folders and Files", " File Date", "Target Folder", "Excluded", "File Size", ""};
 
 Qt::Alignment ColumnAlignment(int column)
@@ -103,7 +103,7 @@ QVariant TItemListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= colCount)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return QString::fromLatin1(kCaptions[section]);
+        return QString::fromLatin1(kItemCaptions[section]);
     if (role == Qt::TextAlignmentRole)
         return int(ColumnAlignment(section));
     return QVariant();

@@ -8,7 +8,7 @@
 namespace
 {
 
-const char *const kCaptions[TProfileListModel::ColumnCount] = {
+const char *const kProfileCaptions[TProfileListModel::ColumnCount] = {
     " No.",        "Profile Name", "Profile Description", "Items",
     "Last Backup", "Next Backup",  "Backuped File",       "Backuped Size",
     "Disk Free",   "Disk Size",    "Target Disk",         ""};
@@ -133,6 +133,6 @@ QVariant TProfileListModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < ColumnCount)
-        return QString::fromLatin1(kCaptions[section]);
+        return QString::fromLatin1(kProfileCaptions[section]);
     return QVariant();
 }
