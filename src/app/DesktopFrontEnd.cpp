@@ -12,8 +12,9 @@
 
 #include <QApplication>
 
-TDesktopFrontEnd::TDesktopFrontEnd(TForm1 &form1, TFormLogs &formLogs, const QString &logFile)
-    : m_form1(form1), m_formLogs(formLogs), m_logFile(logFile)
+TDesktopFrontEnd::TDesktopFrontEnd(TForm1 &form1, TFormLogs &formLogs, const QString &logFile,
+                                   TWindowPlaces &places)
+    : m_form1(form1), m_formLogs(formLogs), m_logFile(logFile), m_places(places)
 {
 }
 
@@ -24,8 +25,10 @@ TDesktopFrontEnd::~TDesktopFrontEnd() = default;
 TProgressForm &TDesktopFrontEnd::StartProgress()
 {
     if (!m_progress) {
-        m_progressOwner = ActiveForm();
+        const QWidget *owner = ActiveForm();
         m_progress = std::make_unique<TProgressForm>();
+        TProgressForm *form = m_progress.get();
+        PlaceAndKeepWindow(form, m_places, [form, owner] { PlaceDialog(form, owner); });
     }
     return *m_progress;
 }
@@ -43,7 +46,6 @@ void TDesktopFrontEnd::ProgressSearchStart(const QString &Caption, qint64 Items)
     TProgressForm &form = StartProgress();
     form.Model().SearchStart(Caption, Items);
     form.ShowView();
-    PlaceDialog(&form, m_progressOwner);
     form.show();
     QCoreApplication::processEvents();
 }
@@ -68,7 +70,6 @@ void TDesktopFrontEnd::ProgressCopyStart(const QString &Caption, qint64 TotalSiz
     TProgressForm &form = StartProgress();
     form.Model().CopyStart(Caption, TotalSize, TotalFiles);
     form.ShowView();
-    PlaceDialog(&form, m_progressOwner);
     form.show();
     QCoreApplication::processEvents();
 }

@@ -4,9 +4,8 @@
 // and text viewer, the folder picker, the main window's status line and the Logs window.
 
 #include "engine/FrontEnd.h"
+#include "ui/widgets/WindowPlaces.h"
 
-#include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -18,7 +17,9 @@ class TProgressModel;
 class TDesktopFrontEnd : public FrontEnd
 {
 public:
-    TDesktopFrontEnd(TForm1 &form1, TFormLogs &formLogs, const QString &logFile);
+    // The progress window keeps its place in `places`.
+    TDesktopFrontEnd(TForm1 &form1, TFormLogs &formLogs, const QString &logFile,
+                     TWindowPlaces &places);
     ~TDesktopFrontEnd() override;
 
     // The progress window while one exists.
@@ -54,8 +55,8 @@ public:
     void ShowLogsWindow() override;
 
 private:
-    // The window of a starting phase: made when missing, placed over the window that was active
-    // when it was made, shown without modality.
+    // The window of a starting phase, shown without modality: made when missing, where it was
+    // last closed on its screen, the first time over the window that was active when it was made.
     TProgressForm &StartProgress();
     // Shows the window's new state; nothing when there is no window.
     void UpdateProgress(const std::function<void(TProgressModel &)> &operation);
@@ -63,6 +64,6 @@ private:
     TForm1 &m_form1;
     TFormLogs &m_formLogs;
     const QString m_logFile;
+    TWindowPlaces &m_places;
     std::unique_ptr<TProgressForm> m_progress;
-    QPointer<QWidget> m_progressOwner;
 };

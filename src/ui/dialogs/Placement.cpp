@@ -82,3 +82,8 @@ void PlaceChildWindowOf(QWidget *form, const QWidget *opener)
     if (opener && opener != form)
         form->move(opener->frameGeometry().topLeft() + QPoint(50, 50));
 }
+
+void PlaceKeptChildWindow(QWidget *form, TWindowPlaces &places)
+{
+    PlaceAndKeepWindow(form, places, [form] { PlaceChildWindow(form); });
+}

@@ -5,6 +5,8 @@
 // none. Windows are placed by their outer frame, controls within their parent; divisions by 2
 // truncate toward zero.
 
+#include "ui/widgets/WindowPlaces.h"
+
 class QWidget;
 
 // form top = over top + (over height - form height) / 2 + offset
@@ -26,3 +28,6 @@ void PlaceDialog(QWidget *form, const QWidget *remembered);
 void PlaceChildWindow(QWidget *form);
 // The same beside `opener`; `form` stays where it is when `opener` is none or `form` itself.
 void PlaceChildWindowOf(QWidget *form, const QWidget *opener);
+// A child window that opens where it was last closed on its screen, the first time as
+// PlaceChildWindow puts it; its place is noted in `places` whenever it closes.
+void PlaceKeptChildWindow(QWidget *form, TWindowPlaces &places);

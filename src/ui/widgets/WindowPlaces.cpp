@@ -2,6 +2,7 @@
 
 #include "ScreenFit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -51,6 +52,30 @@ bool IsConnected(const QString &screenName)
     return false;
 }
 
+// Notes the place of the window it watches each time that window is hidden.
+class TPlaceKeeper : public QObject
+{
+public:
+    TPlaceKeeper(QWidget *window, TWindowPlaces &places)
+        : QObject(window), fWindow(window), fPlaces(places)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Only a window that was on a screen has a place there.
+        if (watched == fWindow && event->type() == QEvent::Hide && fWindow->windowHandle())
+            StoreWindowPlace(fWindow, fPlaces);
+        return false;
+    }
+
+private:
+    QWidget *fWindow;
+    TWindowPlaces &fPlaces;
+};
+
 } // namespace
 
 void StoreWindowPlace(const QWidget *window, TWindowPlaces &places)
@@ -78,4 +103,17 @@ bool RestoreWindowPlace(QWidget *window, const TWindowPlaces &places)
         }
     }
     return false;
+}
+
+void KeepWindowPlace(QWidget *window, TWindowPlaces &places)
+{
+    new TPlaceKeeper(window, places);
+}
+
+void PlaceAndKeepWindow(QWidget *window, TWindowPlaces &places,
+                        const std::function<void()> &placeFirst)
+{
+    if (!RestoreWindowPlace(window, places))
+        placeFirst();
+    KeepWindowPlace(window, places);
 }

@@ -32,6 +32,7 @@ TFormExclude::TFormExclude(DataStore &store)
                              {27, 53})),
       fStore(store)
 {
+    setObjectName(QStringLiteral("FormExclude"));
     SetCaption(QStringLiteral("Global Exclusions"));
     SmallLogo()->hide();
     setFont(TahomaFont(13));
@@ -76,6 +77,6 @@ void TFormExclude::closeEvent(QCloseEvent *event)
 void ShowGlobalExclusions(DataStore &store)
 {
     TFormExclude form(store);
-    PlaceChildWindow(&form);
+    PlaceKeptChildWindow(&form, store.WindowPlaces);
     form.ShowModal();
 }

@@ -634,7 +634,7 @@ bool ShowHistory(DataStore &store, LogBuffer &log, int row, BackupEngine *engine
     THistForm form(store, log);
     form.SetProfile(row);
     form.SetEngine(engine);
-    PlaceChildWindow(&form);
+    PlaceKeptChildWindow(&form, store.WindowPlaces);
     // The window shows at once; a large history fills it while it stays responsive.
     QTimer::singleShot(0, &form, &THistForm::LoadHistory);
     form.ShowModal();

@@ -74,6 +74,7 @@ TFilesForm::TFilesForm(DataStore &store, int profileIndex)
       PopupMenu1(new QMenu(this)), fStore(store), FProfileIndex(profileIndex),
       FileList(MakeItemList()), fModel(new TItemListModel(FileList, this))
 {
+    setObjectName(QStringLiteral("FilesForm"));
     resize(kDesignSize);
     setMinimumWidth(kMinimumWidth);
     SmallLogo()->hide();
@@ -354,7 +355,7 @@ int EditProfileItems(DataStore &store, int row)
         return -1;
     }
     TFilesForm form(store, row);
-    PlaceChildWindow(&form);
+    PlaceKeptChildWindow(&form, store.WindowPlaces);
     form.ShowModal();
     store.SetProfileDirCount(row, form.SavingCount());
     return form.SavingCount();

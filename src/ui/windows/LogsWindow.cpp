@@ -5,6 +5,7 @@
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/Placement.h"
 #include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/WindowPlaces.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -54,11 +55,12 @@ TFormLogs::TFormLogs(LogBuffer &log, DataStore &store) : m_log(log), m_store(sto
     connect(&m_log, &LogBuffer::Reset, this, &TFormLogs::ShowAllLines);
 
     m_log.Load(m_store.LogsKeepDays);
+    KeepWindowPlace(this, m_store.WindowPlaces);
 }
 
 void TFormLogs::ShowLogs(const QWidget *mainWindow)
 {
-    if (!isVisible())
+    if (!isVisible() && !RestoreWindowPlace(this, m_store.WindowPlaces))
         PlaceChildWindowOf(this, mainWindow);
     show();
     raise();

@@ -19,7 +19,8 @@ class TFormLogs : public TVistaForm
 public:
     TFormLogs(LogBuffer &log, DataStore &store);
 
-    // Opens the window without making it modal, in front of the others; a hidden one opens beside
+    // Opens the window without making it modal, in front of the others. A hidden one opens where
+    // it was last closed on its screen (also in an earlier run), the first time beside
     // `mainWindow` (as a child window of it) whichever window is active, so that it is found in
     // the same place after a failed run as from the menu.
     void ShowLogs(const QWidget *mainWindow);

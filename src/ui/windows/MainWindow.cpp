@@ -26,6 +26,7 @@
 #include "ui/widgets/ControlFactory.h"
 #include "ui/widgets/DialogFlags.h"
 #include "ui/widgets/IconPictures.h"
+#include "ui/widgets/KeyCommands.h"
 #include "ui/widgets/WindowPlaces.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace
 {
@@ -174,54 +176,38 @@ void TForm1::CreateButtons()
 
 void TForm1::CreateShortcuts()
 {
-    // Window-wide, so that they work wherever the focus is in this window. F1 stays free: the
-    // program has no help to show.
-    struct TShortcut {
-        const char *name;
-        QList<QKeySequence> keys;
-        void (TForm1::*command)();
-        QToolButton *button;
-    };
-    const TShortcut shortcuts[] = {
-        {"acQuit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, &TForm1::sbQuitClick, sbQuit},
-        {"acCreate", {QKeySequence(Qt::CTRL | Qt::Key_N)}, &TForm1::sbCreateClick, sbCreate},
-        {"acEditProfile",
-         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
-         &TForm1::sbEditProfileClick,
-         sbEditProfile},
-        {"acRename", {QKeySequence(Qt::Key_F2)}, &TForm1::mnEdiitProfileNameClick, nullptr},
-        {"acDeleteProfile",
-         {QKeySequence(Qt::Key_Delete)},
-         &TForm1::sbDeleteProfileClick,
-         sbDeleteProfile},
-        {"acHistory", {QKeySequence(Qt::CTRL | Qt::Key_H)}, &TForm1::sbHistoryClick, sbHistory},
-        {"acBackup", {QKeySequence(Qt::CTRL | Qt::Key_B)}, &TForm1::sbBackupClick, sbBackup},
-        {"acLogs", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &TForm1::mnLogsClick, nullptr},
-    };
-    for (const TShortcut &shortcut : shortcuts) {
-        auto *action = new QAction(this);
-        action->setObjectName(QString::fromLatin1(shortcut.name));
-        action->setShortcuts(shortcut.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, shortcut.command);
-        addAction(action);
-        if (shortcut.button)
-            DescribeButton(shortcut.button, shortcut.keys.constFirst());
-    }
+    // F1 stays free: the program has no help to show.
+    AddKeyCommands(this, {{.Name = "acQuit",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                           .Run = std::bind_front(&TForm1::sbQuitClick, this),
+                           .Button = sbQuit},
+                          {.Name = "acCreate",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::Key_N)},
+                           .Run = std::bind_front(&TForm1::sbCreateClick, this),
+                           .Button = sbCreate},
+                          {.Name = "acEditProfile",
+                           .Keys = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+                           .Run = std::bind_front(&TForm1::sbEditProfileClick, this),
+                           .Button = sbEditProfile},
+                          {.Name = "acRename",
+                           .Keys = {QKeySequence(Qt::Key_F2)},
+                           .Run = std::bind_front(&TForm1::mnEdiitProfileNameClick, this)},
+                          {.Name = "acDeleteProfile",
+                           .Keys = {QKeySequence(Qt::Key_Delete)},
+                           .Run = std::bind_front(&TForm1::sbDeleteProfileClick, this),
+                           .Button = sbDeleteProfile},
+                          {.Name = "acHistory",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::Key_H)},
+                           .Run = std::bind_front(&TForm1::sbHistoryClick, this),
+                           .Button = sbHistory},
+                          {.Name = "acBackup",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::Key_B)},
+                           .Run = std::bind_front(&TForm1::sbBackupClick, this),
+                           .Button = sbBackup},
+                          {.Name = "acLogs",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::Key_L)},
+                           .Run = std::bind_front(&TForm1::mnLogsClick, this)}});
     DescribeButton(sbAbout, QKeySequence());
-}
-
-void TForm1::DescribeButton(QToolButton *button, const QKeySequence &keys)
-{
-    // Screen readers read the caption; the tooltip also names the key. A tooltip the button
-    // already has stays as its second line.
-    button->setAccessibleName(button->text());
-    QString tip = button->text();
-    if (!keys.isEmpty())
-        tip += QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText));
-    if (!button->toolTip().isEmpty())
-        tip += u'\n' + button->toolTip();
-    button->setToolTip(tip);
 }
 
 void TForm1::CreateMenus()

@@ -15,7 +15,6 @@ class DataStore;
 class FrontEnd;
 class LogBuffer;
 class QAction;
-class QKeySequence;
 class QLabel;
 class QMenu;
 class QTableView;
@@ -104,7 +103,6 @@ private:
     void CreateMenus();
     // The keyboard commands, and the tooltips and accessible names of the tool buttons.
     void CreateShortcuts();
-    void DescribeButton(QToolButton *button, const QKeySequence &keys);
     void ApplyStoredWidths();
     void PlaceMoreButton();
     // The backup's folder picker ("Select a folder", starting at the profile's last target)
