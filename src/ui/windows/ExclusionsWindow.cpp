@@ -4,12 +4,14 @@
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/Placement.h"
 #include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/KeyCommands.h"
 #include "ui/widgets/SpeedButton.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace
 {
@@ -50,6 +52,14 @@ TFormExclude::TFormExclude(DataStore &store)
     sbSave->setEnabled(false);
     connect(MemoExclude, &QPlainTextEdit::textChanged, this, [this] { sbSave->setEnabled(true); });
     connect(sbSave, &QAbstractButton::clicked, this, &TFormExclude::sbSaveClick);
+    AddKeyCommands(
+        this,
+        {{.Name = "acSave",
+          .Keys = {QKeySequence::Save},
+          .Run = std::bind_front(&TFormExclude::sbSaveClick, this),
+          .Button = sbSave,
+          .ButtonName = QStringLiteral("Save")},
+         {.Name = "acClose", .Keys = {QKeySequence(Qt::Key_Escape)}, .Run = [this] { close(); }}});
 }
 
 void TFormExclude::sbSaveClick()

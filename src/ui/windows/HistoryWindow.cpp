@@ -19,7 +19,9 @@
 #include "ui/widgets/ColumnLimits.h"
 #include "ui/widgets/ControlFactory.h"
 #include "ui/widgets/DialogFlags.h"
+#include "ui/widgets/FirstKeySelects.h"
 #include "ui/widgets/IconPictures.h"
+#include "ui/widgets/KeyCommands.h"
 #include "ui/widgets/PreviewPanel.h"
 
 #include <QCheckBox>
@@ -95,6 +97,7 @@ THistForm::THistForm(DataStore &store, LogBuffer &log)
     setMinimumWidth(kMinimumWidth);
     BuildControls();
     BuildPopupMenu();
+    BuildKeyCommands();
     ClearFind();
 }
 
@@ -110,7 +113,8 @@ void THistForm::BuildControls()
     sbClear->setToolTip(QStringLiteral("Clear the whole history"));
     CheckBox1 = new QCheckBox(QStringLiteral("Show Folders"), IconAreaPanel());
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click: a click leaves the focus in the list.
+    CheckBox1->setFocusPolicy(Qt::TabFocus);
     edFind = new QLineEdit(IconAreaPanel());
     edFind->setObjectName(QStringLiteral("edFind"));
     edFind->setFixedWidth(kFindWidth);
@@ -191,6 +195,7 @@ void THistForm::BuildControls()
     connect(Timer1, &QTimer::timeout, this, &THistForm::Timer1Timer);
     connect(lvFiles, &QTableView::clicked, this, &THistForm::lvFilesClick);
     connect(lvFiles, &QTableView::doubleClicked, this, &THistForm::lvFilesDblClick);
+    FirstKeySelectsCurrentRow(lvFiles, std::bind_front(&THistForm::lvFilesClick, this));
     connect(lvFiles, &QTableView::customContextMenuRequested, this,
             &THistForm::lvFilesContextPopup);
 }
@@ -220,6 +225,46 @@ void THistForm::BuildPopupMenu()
     connect(mnText, &QAction::triggered, this, &THistForm::mnTextClick);
     connect(mnRestore, &QAction::triggered, this, &THistForm::mnRestoreClick);
     connect(mnVersions, &QAction::triggered, this, &THistForm::mnVersionsClick);
+}
+
+void THistForm::BuildKeyCommands()
+{
+    // Enter stays the find box's own key: it finds at once.
+    AddKeyCommands(this, {{.Name = "acQuit",
+                           .Keys = {QKeySequence(Qt::Key_Escape)},
+                           .Run = std::bind_front(&THistForm::sbQuitClick, this),
+                           .Button = sbQuit},
+                          {.Name = "acClear",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
+                           .Run = std::bind_front(&THistForm::sbClearClick, this),
+                           .Button = sbClear},
+                          {.Name = "acFind",
+                           .Keys = {QKeySequence::Find},
+                           .Run =
+                               [this] {
+                                   edFind->setFocus(Qt::ShortcutFocusReason);
+                                   edFind->selectAll();
+                               }},
+                          {.Name = "acShowFolders",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::Key_D)},
+                           .Run = [this] { CheckBox1->click(); },
+                           .Button = CheckBox1},
+                          {.Name = "acDeleteItem",
+                           .Keys = {QKeySequence(Qt::Key_Delete)},
+                           .Run = std::bind_front(&THistForm::mnDeleteItemClick, this),
+                           .MenuEntry = mnDeleteItem},
+                          {.Name = "acRestore",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::Key_R)},
+                           .Run = std::bind_front(&THistForm::mnRestoreClick, this),
+                           .MenuEntry = mnRestore},
+                          {.Name = "acHtml",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::Key_E)},
+                           .Run = std::bind_front(&THistForm::mnHtmlClick, this),
+                           .MenuEntry = mnHtml},
+                          {.Name = "acText",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+                           .Run = std::bind_front(&THistForm::mnTextClick, this),
+                           .MenuEntry = mnText}});
 }
 
 void THistForm::SetProfile(int row)

@@ -87,6 +87,8 @@ protected:
 private:
     void BuildControls();
     void BuildPopupMenu();
+    // The keyboard commands, and the tooltips and accessible names of the tool buttons.
+    void BuildKeyCommands();
 
     void lvFilesClick();
     void lvFilesDblClick();

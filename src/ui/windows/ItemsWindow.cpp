@@ -15,6 +15,8 @@
 #include "ui/widgets/ColumnLimits.h"
 #include "ui/widgets/ControlFactory.h"
 #include "ui/widgets/DialogFlags.h"
+#include "ui/widgets/FirstKeySelects.h"
+#include "ui/widgets/KeyCommands.h"
 #include "ui/widgets/SpeedButton.h"
 
 #include <QCloseEvent>
@@ -26,6 +28,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace
 {
@@ -94,7 +97,7 @@ TFilesForm::TFilesForm(DataStore &store, int profileIndex)
     lvFiles->setSortingEnabled(false);
     lvFiles->setWordWrap(false);
     lvFiles->setFrameShape(QFrame::NoFrame);
-    lvFiles->setFocusPolicy(Qt::ClickFocus);
+    lvFiles->setFocusPolicy(Qt::StrongFocus);
     lvFiles->setToolTip(QStringLiteral("Drop files or folders here."));
     lvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     lvFiles->verticalHeader()->hide();
@@ -131,16 +134,63 @@ TFilesForm::TFilesForm(DataStore &store, int profileIndex)
     connect(sbOption, &QAbstractButton::clicked, this, &TFilesForm::sbOptionClick);
     connect(lvFiles, &QAbstractItemView::clicked, this, &TFilesForm::lvFilesClick);
     connect(lvFiles, &QAbstractItemView::doubleClicked, this, &TFilesForm::lvFilesDblClick);
+    FirstKeySelectsCurrentRow(lvFiles, std::bind_front(&TFilesForm::lvFilesClick, this));
     connect(lvFiles, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { PopupMenu1->popup(lvFiles->viewport()->mapToGlobal(pos)); });
     connect(mnEditTargetDir, &QAction::triggered, this, &TFilesForm::mnEditTargetDirClick);
     connect(mnEditExclude, &QAction::triggered, this, &TFilesForm::mnEditExcludeClick);
+    CreateKeyCommands();
 
     const TStrList &profiles = store.ProfileList;
     SetCaption(QStringLiteral("Profile ( ") + profiles.GetTokenStr(profileIndex, "Name") +
                QStringLiteral(" : ") + OneLineText(profiles.GetTokenStr(profileIndex, "Desc")) +
                QStringLiteral(" )"));
     LoadItems(store.ItemListFileName(profiles.GetTokenStr(profileIndex, "IDKey")));
+}
+
+void TFilesForm::CreateKeyCommands()
+{
+    AddKeyCommands(
+        this,
+        {{.Name = "acSave",
+          .Keys = {QKeySequence::Save},
+          .Run = std::bind_front(&TFilesForm::sbSaveClick, this),
+          .Button = sbSave,
+          .ButtonName = QStringLiteral("Save")},
+         {.Name = "acAddDir",
+          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::Key_Insert)},
+          .Run = std::bind_front(&TFilesForm::sbAddDirClick, this),
+          .Button = sbAddDir,
+          .ButtonName = QStringLiteral("Add a folder")},
+         {.Name = "acAddFile",
+          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_O)},
+          .Run = std::bind_front(&TFilesForm::sbAddFileClick, this),
+          .Button = sbAddFile,
+          .ButtonName = QStringLiteral("Add a file")},
+         {.Name = "acDelete",
+          .Keys = {QKeySequence(Qt::Key_Delete)},
+          .Run = std::bind_front(&TFilesForm::sbDeleteClick, this),
+          .Button = sbDelete,
+          .ButtonName = QStringLiteral("Remove")},
+         {.Name = "acOption",
+          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_P)},
+          .Run = std::bind_front(&TFilesForm::sbOptionClick, this),
+          .Button = sbOption,
+          .ButtonName = QStringLiteral("Options")},
+         {.Name = "acEditTargetDir",
+          .Keys = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+          .Run = std::bind_front(&TFilesForm::mnEditTargetDirClick, this),
+          .MenuEntry = mnEditTargetDir},
+         {.Name = "acEditExclude",
+          .Keys = {QKeySequence(Qt::CTRL | Qt::Key_E)},
+          .Run = std::bind_front(&TFilesForm::mnEditExcludeClick, this),
+          .MenuEntry = mnEditExclude},
+         {.Name = "acClose", .Keys = {QKeySequence(Qt::Key_Escape)}, .Run = [this] { close(); }}});
+}
+
+void TFilesForm::FormShow()
+{
+    lvFiles->setFocus();
 }
 
 void TFilesForm::LoadItems(const QString &fileName)

@@ -37,12 +37,16 @@ public:
     int SavingCount() const { return fSavingCount; }
 
 protected:
+    // The list takes the keyboard focus.
+    void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The keyboard commands, and the tooltips and accessible names of the tool buttons.
+    void CreateKeyCommands();
     void LoadItems(const QString &fileName);
     void SaveItems();
     // Adds a folder or file unless the list has exactly that path already.

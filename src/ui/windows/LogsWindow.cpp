@@ -5,6 +5,7 @@
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/Placement.h"
 #include "ui/widgets/ControlFactory.h"
+#include "ui/widgets/KeyCommands.h"
 #include "ui/widgets/WindowPlaces.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 TFormLogs::TFormLogs(LogBuffer &log, DataStore &store) : m_log(log), m_store(store)
 {
@@ -29,7 +31,8 @@ TFormLogs::TFormLogs(LogBuffer &log, DataStore &store) : m_log(log), m_store(sto
     sbClear->setToolTip(QStringLiteral("Clear all logs"));
     cbKeepDays = new QCheckBox(QStringLiteral("Keep 30 days only"), IconAreaPanel());
     cbKeepDays->setObjectName(QStringLiteral("cbKeepDays"));
-    cbKeepDays->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click.
+    cbKeepDays->setFocusPolicy(Qt::TabFocus);
     auto *tools = new QHBoxLayout(IconAreaPanel());
     tools->setContentsMargins(8, 2, 12, 2);
     tools->setSpacing(6);
@@ -53,6 +56,14 @@ TFormLogs::TFormLogs(LogBuffer &log, DataStore &store) : m_log(log), m_store(sto
     connect(cbKeepDays, &QCheckBox::clicked, this, &TFormLogs::cbKeepDaysClick);
     connect(&m_log, &LogBuffer::LineAdded, Memo1, &QPlainTextEdit::appendPlainText);
     connect(&m_log, &LogBuffer::Reset, this, &TFormLogs::ShowAllLines);
+    AddKeyCommands(this, {{.Name = "acQuit",
+                           .Keys = {QKeySequence(Qt::Key_Escape)},
+                           .Run = std::bind_front(&TFormLogs::sbQuitClick, this),
+                           .Button = sbQuit},
+                          {.Name = "acClear",
+                           .Keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
+                           .Run = std::bind_front(&TFormLogs::sbClearClick, this),
+                           .Button = sbClear}});
 
     m_log.Load(m_store.LogsKeepDays);
     KeepWindowPlace(this, m_store.WindowPlaces);
@@ -76,6 +87,8 @@ void TFormLogs::ShowAllLines()
 void TFormLogs::FormShow()
 {
     cbKeepDays->setChecked(m_store.LogsKeepDays);
+    // The log scrolls from the keyboard.
+    Memo1->setFocus();
 }
 
 void TFormLogs::sbClearClick()

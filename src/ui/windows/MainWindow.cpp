@@ -25,6 +25,7 @@
 #include "ui/widgets/ColumnLimits.h"
 #include "ui/widgets/ControlFactory.h"
 #include "ui/widgets/DialogFlags.h"
+#include "ui/widgets/FirstKeySelects.h"
 #include "ui/widgets/IconPictures.h"
 #include "ui/widgets/KeyCommands.h"
 #include "ui/widgets/WindowPlaces.h"
@@ -37,7 +38,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -331,6 +331,7 @@ void TForm1::CreateProfileList()
             &TForm1::lvProfileContextPopup);
     lvProfile->viewport()->installEventFilter(this);
     lvProfile->installEventFilter(this);
+    FirstKeySelectsCurrentRow(lvProfile, std::bind_front(&TForm1::lvProfileClick, this));
 }
 
 void TForm1::ApplyStoredWidths()
@@ -470,24 +471,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (lvProfile && watched == lvProfile &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         ShowListFocus(event->type() == QEvent::FocusIn);
-    // Taking the focus, the list marks its first row as current without selecting it: the first
-    // arrow key selects that row instead of moving past it.
-    if (lvProfile && watched == lvProfile && event->type() == QEvent::KeyPress &&
-        SelectedRow() < 0 && lvProfile->currentIndex().isValid()) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            lvProfile->selectRow(lvProfile->currentIndex().row());
-            lvProfileClick();
-            return true;
-        default:
-            break;
-        }
-    }
     return TVistaForm::eventFilter(watched, event);
 }
 

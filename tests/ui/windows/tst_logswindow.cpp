@@ -44,6 +44,8 @@ private slots:
     void theWindowOpensBesideTheMainWindowWhicheverIsActive();
 
 private:
+    // The window over a log of `logLines`, made as at start-up (hidden), and then shown.
+    TFormLogs &make(const QStringList &logLines, bool keepDays);
     TFormLogs &open(const QStringList &logLines, bool keepDays);
     QString shown() const { return m_form->findChild<QPlainTextEdit *>("Memo1")->toPlainText(); }
 
@@ -66,14 +68,19 @@ void TestLogsWindow::cleanup()
     m_folder.reset();
 }
 
-TFormLogs &TestLogsWindow::open(const QStringList &logLines, bool keepDays)
+TFormLogs &TestLogsWindow::make(const QStringList &logLines, bool keepDays)
 {
     m_folder->write("Data/Logs.txt", utf16File(logLines));
     m_store = std::make_unique<DataStore>(m_folder->path());
     m_store->LogsKeepDays = keepDays;
     m_log = std::make_unique<LogBuffer>(m_store->LogsFileName);
     m_form = std::make_unique<TFormLogs>(*m_log, *m_store);
-    m_form->ShowLogs(nullptr);
+    return *m_form;
+}
+
+TFormLogs &TestLogsWindow::open(const QStringList &logLines, bool keepDays)
+{
+    make(logLines, keepDays).ShowLogs(nullptr);
     if (!QTest::qWaitForWindowExposed(m_form.get()))
         qWarning("The Logs window was not exposed.");
     return *m_form;
@@ -141,8 +148,8 @@ void TestLogsWindow::theCheckBoxSetsTheRetention()
 
 void TestLogsWindow::theWindowOpensBesideTheMainWindowWhicheverIsActive()
 {
-    open({}, true);
-    m_form->hide();
+    // The first time: later it opens where it was closed.
+    make({}, true);
     // Small enough to fit on the screen beside the main window.
     m_form->resize(400, 300);
     // After a failed run another window (the progress summary) is the active one.

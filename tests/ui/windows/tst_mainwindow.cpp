@@ -15,6 +15,7 @@
 #include "support/TestFiles.h"
 #include "ui/dialogs/BackupOptionsDialog.h"
 #include "ui/models/ProfileListModel.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/windows/ExclusionsWindow.h"
 #include "ui/windows/HistoryWindow.h"
 #include "ui/windows/ItemsWindow.h"
@@ -68,6 +69,33 @@ std::unique_ptr<TDesktopProgram> ProgramWithOneProfile(TestFolder &folder, const
     return program;
 }
 
+// Opens `window` of `program` from its main window as a user does (the profile chosen), runs
+// `step` on it and closes it.
+void WithWindowOpen(TDesktopProgram &program, const QString &window,
+                    const std::function<void(QWidget *)> &step)
+{
+    TForm1 &form = program.Form1();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.findChild<QTableView *>("lvProfile")->selectRow(0);
+    if (window == "logs") {
+        form.findChild<QAction *>("mnLogs")->trigger();
+        step(&program.FormLogs());
+        program.FormLogs().close();
+        return;
+    }
+    const QMap<QString, const char *> commands = {{"items", "acEditProfile"},
+                                                  {"history", "acHistory"},
+                                                  {"exclusions", "mnGlobalexclusion"},
+                                                  {"progress", "mnCount"}};
+    ModalAnswer answer({[&](QWidget *opened) {
+        step(opened);
+        opened->close();
+    }});
+    form.findChild<QAction *>(commands.value(window))->trigger();
+    QVERIFY(answer.Done());
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -110,6 +138,8 @@ private slots:
     void theTargetPickerStartsAtTheLastTarget_data();
     void theTargetPickerStartsAtTheLastTarget();
     void theMainWindowOpensWhereItWasClosed();
+    void everyWindowOpensWhereItWasClosed_data();
+    void everyWindowOpensWhereItWasClosed();
 
 private:
     // A main window over a program folder holding `profiles` and `config` lines.
@@ -717,6 +747,73 @@ void TestMainWindow::theMainWindowOpensWhereItWasClosed()
              qPrintable(config));
     auto program = ProgramWithOneProfile(*m_folder, m_folder->file("source"));
     QCOMPARE(program->Form1().geometry(), place);
+}
+
+void TestMainWindow::everyWindowOpensWhereItWasClosed_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("centred"); // the first time: centred over the main window, not beside
+    QTest::newRow("items") << "items"
+                           << "FilesForm" << false;
+    QTest::newRow("history") << "history"
+                             << "HistForm" << false;
+    QTest::newRow("global exclusions") << "exclusions"
+                                       << "FormExclude" << false;
+    QTest::newRow("logs") << "logs"
+                          << "FormLogs" << false;
+    QTest::newRow("progress") << "progress"
+                              << "ProgressForm" << true;
+}
+
+void TestMainWindow::everyWindowOpensWhereItWasClosed()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QFETCH(bool, centred);
+    const QString source = m_folder->makeFolder("source");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QSize size;
+    {
+        auto program = ProgramWithOneProfile(*m_folder, source);
+        const QRect main(0, 0, 640, 480);
+        program->Form1().setGeometry(main);
+        WithWindowOpen(*program, window, [&](QWidget *opened) {
+            const QRect frame = opened->frameGeometry();
+            const QPoint first =
+                centred ? main.topLeft() + QPoint((main.width() - frame.width()) / 2 - 1,
+                                                  (main.height() - frame.height()) / 2 - 1)
+                        : main.topLeft() + QPoint(50, 50);
+            QCOMPARE(frame, FitIntoArea(QRect(first, frame.size()), area));
+            size = opened->size();
+            opened->move(20, 30);
+        });
+    }
+    // Kept for the next run, for the screen it was on.
+    const QString config = m_folder->file("Data/Config.ini");
+    const QString screen = QGuiApplication::primaryScreen()->name();
+    const QString kept =
+        QString("%1@%2=20,30,%3,%4\n").arg(name, screen).arg(size.width()).arg(size.height());
+    QVERIFY2(QString::fromUtf8(readBytes(config)).contains("\n" + kept), qPrintable(kept));
+    {
+        auto program = ProgramWithOneProfile(*m_folder, source);
+        WithWindowOpen(*program, window, [&](QWidget *opened) {
+            QCOMPARE(opened->geometry(), QRect(QPoint(20, 30), size));
+        });
+    }
+    // A place off the screen (another screen's, another scale factor's) is brought inside.
+    QString text = QString::fromUtf8(readBytes(config));
+    text.replace(kept, QString("%1@%2=%3,-400,%4,%5\n")
+                           .arg(name, screen)
+                           .arg(area.right() - 100)
+                           .arg(size.width())
+                           .arg(size.height()));
+    m_folder->write("Data/Config.ini", text.toUtf8());
+    auto program = ProgramWithOneProfile(*m_folder, source);
+    WithWindowOpen(*program, window, [&](QWidget *opened) {
+        QVERIFY(area.contains(opened->frameGeometry()));
+        QCOMPARE(opened->size(), size);
+    });
 }
 
 QTEST_MAIN(TestMainWindow)
