@@ -7,6 +7,15 @@
 #include <QPushButton>
 #include <QTest>
 
+QString TitleOf(const QWidget *window)
+{
+    for (const char *title : {"VistaForm_LabelHeadTitle", "PanelTitle"}) {
+        if (const auto *band = window->findChild<QLabel *>(title))
+            return band->text();
+    }
+    return window->windowTitle();
+}
+
 ModalAnswer::Step PressButton(const QString &button, TDialogSeen *seen)
 {
     return [button, seen](QWidget *dialog) {

@@ -9,6 +9,10 @@
 
 #include <QString>
 
+// What names a window: a skinned window's title bar, a plain dialog's title band, else the
+// window title.
+QString TitleOf(const QWidget *window);
+
 struct TDialogSeen {
     QString Title;
     QString Text;

@@ -65,23 +65,29 @@ private slots:
     {
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<bool>("byKey"); // Ctrl+S instead of the button
         QTest::newRow("blank line between")
-            << QStringList{"*.bak", "", "cache"} << QStringList{"*.bak", "", "cache"};
+            << QStringList{"*.bak", "", "cache"} << QStringList{"*.bak", "", "cache"} << false;
         QTest::newRow("line break after the last")
-            << QStringList{"*.bak", ""} << QStringList{"*.bak"};
-        QTest::newRow("empty memo") << QStringList{} << QStringList{};
+            << QStringList{"*.bak", ""} << QStringList{"*.bak"} << false;
+        QTest::newRow("empty memo") << QStringList{} << QStringList{} << false;
+        QTest::newRow("Ctrl+S") << QStringList{"*.bak"} << QStringList{"*.bak"} << true;
     }
     void saveKeepsEveryLineAndWritesTheFile()
     {
         QFETCH(QStringList, typed);
         QFETCH(QStringList, saved);
+        QFETCH(bool, byKey);
         TProgram program;
         TFormExclude form(program.store);
         ShowWindow(form);
 
         TypeLines(form.MemoExclude, typed);
         QVERIFY(form.sbSave->isEnabled());
-        QTest::mouseClick(form.sbSave, Qt::LeftButton);
+        if (byKey)
+            QTest::keyClick(form.MemoExclude, Qt::Key_S, Qt::ControlModifier);
+        else
+            QTest::mouseClick(form.sbSave, Qt::LeftButton);
 
         QVERIFY(!form.sbSave->isEnabled());
         QVERIFY(form.isVisible());
@@ -114,12 +120,15 @@ private slots:
     void closingWithUnsavedTypingAsks_data()
     {
         QTest::addColumn<bool>("yes");
-        QTest::newRow("Yes discards the typing") << true;
-        QTest::newRow("Cancel keeps the window open") << false;
+        QTest::addColumn<bool>("byEsc"); // Esc instead of the close box
+        QTest::newRow("Yes discards the typing") << true << false;
+        QTest::newRow("Cancel keeps the window open") << false << false;
+        QTest::newRow("Esc asks the same") << false << true;
     }
     void closingWithUnsavedTypingAsks()
     {
         QFETCH(bool, yes);
+        QFETCH(bool, byEsc);
         TProgram program;
         TFormExclude form(program.store);
         ShowWindow(form);
@@ -127,7 +136,10 @@ private slots:
         TDialogSeen asked;
         ModalAnswer answer({PressButton(yes ? "btOK" : "btCancel", &asked)});
 
-        QTest::mouseClick(form.CloseButton(), Qt::LeftButton);
+        if (byEsc)
+            QTest::keyClick(form.MemoExclude, Qt::Key_Escape);
+        else
+            QTest::mouseClick(form.CloseButton(), Qt::LeftButton);
 
         QVERIFY(answer.Done());
         QCOMPARE(asked.Title, "Quit Confirm");

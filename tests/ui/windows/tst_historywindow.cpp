@@ -90,6 +90,11 @@ private slots:
     void anEmptyHistoryExportsNothing();
     void showHistoryOpensTheProfileModally();
     void showHistoryRefusesARowThatIsNotThere();
+    void keysRunTheCommands_data();
+    void keysRunTheCommands();
+    void escClosesTheWindow();
+    void toolButtonsAndMenuEntriesNameTheirKeys_data();
+    void toolButtonsAndMenuEntriesNameTheirKeys();
 
 private:
     QStringList column(int col) const;
@@ -523,6 +528,115 @@ void TestHistoryWindow::showHistoryRefusesARowThatIsNotThere()
         QVERIFY(!ShowHistory(*m_store, *m_log, row));
         QVERIFY(answer.Done());
         QCOMPARE(message.Title + ": " + message.Text, QString("Error: Data incorrect!"));
+    }
+}
+
+void TestHistoryWindow::keysRunTheCommands_data()
+{
+    QTest::addColumn<bool>("inFindBox"); // the key is pressed in the find box, not the list
+    QTest::addColumn<QKeyCombination>("key");
+    // The title of the window the key opens ("html picker", "text picker" for the exports), or
+    // what it does without one.
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("Ctrl+F goes to the find box") << false << (Qt::CTRL | Qt::Key_F) << "find";
+    QTest::newRow("Ctrl+D shows the folders") << false << (Qt::CTRL | Qt::Key_D) << "folders";
+    QTest::newRow("Delete asks before it deletes the entry")
+        << false << QKeyCombination(Qt::Key_Delete) << "Delete this line?";
+    QTest::newRow("Delete in the find box edits the text")
+        << true << QKeyCombination(Qt::Key_Delete) << "edited";
+    QTest::newRow("Ctrl+E exports to HTML") << true << (Qt::CTRL | Qt::Key_E) << "html picker";
+    QTest::newRow("Ctrl+Shift+E exports to text")
+        << false << (Qt::CTRL | Qt::SHIFT | Qt::Key_E) << "text picker";
+    QTest::newRow("Ctrl+Shift+Del asks before it clears")
+        << false << (Qt::CTRL | Qt::SHIFT | Qt::Key_Delete) << "Clear Histories";
+}
+
+void TestHistoryWindow::keysRunTheCommands()
+{
+    QFETCH(bool, inFindBox);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, outcome);
+    // The first arrow key in the list chooses the first entry.
+    m_form->lvFiles->setFocus();
+    QTest::keyClick(m_form->lvFiles, Qt::Key_Down);
+    QCOMPARE(m_form->lvFiles->selectionModel()->selectedRows().value(0).row(), 0);
+    QVERIFY(m_form->PanelStatus->text().endsWith("Docs/a.doc"));
+    QWidget *pressedIn = m_form->lvFiles;
+    if (inFindBox) {
+        m_form->edFind->setFocus();
+        m_form->edFind->setText("xdoc");
+        m_form->edFind->setCursorPosition(0);
+        pressedIn = m_form->edFind;
+    }
+    QString opened;
+    ModalAnswer answer({[&](QWidget *modal) {
+        if (auto *picker = qobject_cast<QFileDialog *>(modal))
+            opened = picker->nameFilters().value(0) == "*.txt" ? "text picker" : "html picker";
+        else
+            opened = TitleOf(modal);
+        modal->close();
+    }});
+    QTest::keyClick(pressedIn, key.key(), key.keyboardModifiers());
+    if (outcome == "find") {
+        QCOMPARE(QApplication::focusWidget(), m_form->edFind);
+    } else if (outcome == "folders") {
+        QVERIFY(m_form->CheckBox1->isChecked());
+        QCOMPARE(column(hcFile), QStringList({file("Docs/"), file("Pics/")}));
+    } else if (outcome == "edited") {
+        QCOMPARE(m_form->edFind->text(), "doc");
+        QCOMPARE(column(hcFile).size(), m_entries.size());
+    } else {
+        QVERIFY(answer.Done());
+        QCOMPARE(opened, outcome);
+    }
+}
+
+void TestHistoryWindow::escClosesTheWindow()
+{
+    m_form.reset();
+    ModalAnswer answer({[](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); }});
+    QVERIFY(ShowHistory(*m_store, *m_log, 0));
+    QVERIFY(answer.Done());
+}
+
+void TestHistoryWindow::toolButtonsAndMenuEntriesNameTheirKeys_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name"); // what screen readers read; empty for a menu entry
+    QTest::addColumn<QString>("tip");  // a menu entry: the key it shows
+    QTest::newRow("Close") << "sbQuit"
+                           << "Close"
+                           << "Close (Esc)\nClose the history";
+    QTest::newRow("Clear") << "sbClear"
+                           << "Clear"
+                           << "Clear (Ctrl+Shift+Del)\nClear the whole history";
+    QTest::newRow("Show Folders") << "CheckBox1"
+                                  << "Show Folders"
+                                  << "Show Folders (Ctrl+D)";
+    QTest::newRow("Delete from List") << "mnDeleteItem"
+                                      << ""
+                                      << "Del";
+    QTest::newRow("Restore...") << "mnRestore"
+                                << ""
+                                << "Ctrl+R";
+    QTest::newRow("Export to Html") << "mnHtml"
+                                    << ""
+                                    << "Ctrl+E";
+    QTest::newRow("Export to Text") << "mnText"
+                                    << ""
+                                    << "Ctrl+Shift+E";
+}
+
+void TestHistoryWindow::toolButtonsAndMenuEntriesNameTheirKeys()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    if (auto *button = m_form->findChild<QAbstractButton *>(control)) {
+        QCOMPARE(button->accessibleName(), name);
+        QCOMPARE(button->toolTip(), tip);
+    } else {
+        QCOMPARE(m_form->findChild<QAction *>(control)->shortcut().toString(), tip);
     }
 }
 

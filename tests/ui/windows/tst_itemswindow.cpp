@@ -14,6 +14,7 @@
 #include "ui/windows/ItemsWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -598,6 +599,101 @@ private slots:
 
         QVERIFY(answer.Done());
         QCOMPARE(opened, opener.frameGeometry().topLeft() + QPoint(50, 50));
+    }
+
+    void keysRunTheCommands_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        // The title of the window the key opens ("folder picker", "file picker" for the file
+        // dialogs), or what it does without one: "saved", "closed".
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("Ctrl+N adds a folder") << (Qt::CTRL | Qt::Key_N) << "folder picker";
+        QTest::newRow("Insert too") << QKeyCombination(Qt::Key_Insert) << "folder picker";
+        QTest::newRow("Ctrl+O adds a file") << (Qt::CTRL | Qt::Key_O) << "file picker";
+        QTest::newRow("Delete asks before it removes")
+            << QKeyCombination(Qt::Key_Delete) << "Remove file(s) from list?";
+        QTest::newRow("Enter edits the target folder")
+            << QKeyCombination(Qt::Key_Return) << "Edit Target Path";
+        QTest::newRow("Ctrl+E edits the exclusions")
+            << (Qt::CTRL | Qt::Key_E) << "Edit Excluded files";
+        QTest::newRow("Ctrl+P opens the options") << (Qt::CTRL | Qt::Key_P) << "Setting for backup";
+        QTest::newRow("Ctrl+S saves") << (Qt::CTRL | Qt::Key_S) << "saved";
+        QTest::newRow("Esc closes") << QKeyCombination(Qt::Key_Escape) << "closed";
+    }
+    void keysRunTheCommands()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(QString, outcome);
+        TProfile profile;
+        profile.WriteItems({kEditedRecord});
+        TFilesForm form(profile.store, profile.row);
+        ShowWindow(form);
+        // The list has the focus, and the first arrow key chooses the first item.
+        QCOMPARE(QApplication::focusWidget(), form.lvFiles);
+        QTest::keyClick(form.lvFiles, Qt::Key_Down);
+        QCOMPARE(form.lvFiles->selectionModel()->selectedRows().value(0).row(), 0);
+        QCOMPARE(form.PanelStatus->text(), " /src/one/");
+        QFile::remove(profile.ItemFile());
+
+        QString opened;
+        ModalAnswer answer({[&](QWidget *modal) {
+            if (auto *picker = qobject_cast<QFileDialog *>(modal))
+                opened =
+                    picker->fileMode() == QFileDialog::Directory ? "folder picker" : "file picker";
+            else
+                opened = TitleOf(modal);
+            modal->close();
+        }});
+        QTest::keyClick(form.lvFiles, key.key(), key.keyboardModifiers());
+        if (outcome == "saved" || outcome == "closed") {
+            QCOMPARE(QFile::exists(profile.ItemFile()), true);
+            QCOMPARE(form.isVisible(), outcome != "closed");
+        } else {
+            QVERIFY(answer.Done());
+            QCOMPARE(opened, outcome);
+        }
+    }
+
+    void toolButtonsAndMenuEntriesNameTheirKeys_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name"); // what screen readers read; empty for a menu entry
+        QTest::addColumn<QString>("tip");  // a menu entry: the key it shows
+        QTest::newRow("Save") << "sbSave"
+                              << "Save"
+                              << "Save (Ctrl+S)";
+        QTest::newRow("Add a folder") << "sbAddDir"
+                                      << "Add a folder"
+                                      << "Add a folder (Ctrl+N)";
+        QTest::newRow("Add a file") << "sbAddFile"
+                                    << "Add a file"
+                                    << "Add a file (Ctrl+O)";
+        QTest::newRow("Remove") << "sbDelete"
+                                << "Remove"
+                                << "Remove (Del)";
+        QTest::newRow("Options") << "sbOption"
+                                 << "Options"
+                                 << "Options (Ctrl+P)";
+        QTest::newRow("Edit Target Folder") << "mnEditTargetDir"
+                                            << ""
+                                            << "Return";
+        QTest::newRow("Edit Excluded Files") << "mnEditExclude"
+                                             << ""
+                                             << "Ctrl+E";
+    }
+    void toolButtonsAndMenuEntriesNameTheirKeys()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QFETCH(QString, tip);
+        TProfile profile;
+        TFilesForm form(profile.store, profile.row);
+        if (auto *button = form.findChild<QToolButton *>(control)) {
+            QCOMPARE(button->accessibleName(), name);
+            QCOMPARE(button->toolTip(), tip);
+        } else {
+            QCOMPARE(form.findChild<QAction *>(control)->shortcut().toString(), tip);
+        }
     }
 
     void aRowOutsideTheProfileListOpensNoWindow_data()

@@ -7,6 +7,7 @@
 #include "support/TestFiles.h"
 #include "ui/windows/LogsWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -42,6 +43,10 @@ private slots:
     void clearingEmptiesLogAndFileOnlyWhenConfirmed();
     void theCheckBoxSetsTheRetention();
     void theWindowOpensBesideTheMainWindowWhicheverIsActive();
+    void keysRunTheCommands_data();
+    void keysRunTheCommands();
+    void toolButtonsNameTheirKeys_data();
+    void toolButtonsNameTheirKeys();
 
 private:
     // The window over a log of `logLines`, made as at start-up (hidden), and then shown.
@@ -163,6 +168,54 @@ void TestLogsWindow::theWindowOpensBesideTheMainWindowWhicheverIsActive()
     m_form->ShowLogs(&mainWindow);
     QCOMPARE(m_form->frameGeometry().topLeft(),
              mainWindow.frameGeometry().topLeft() + QPoint(50, 50));
+}
+
+void TestLogsWindow::keysRunTheCommands_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("asks"); // the question the key asks; none: it closes the window
+    QTest::newRow("Esc closes") << QKeyCombination(Qt::Key_Escape) << "";
+    QTest::newRow("Ctrl+Shift+Del asks before it clears")
+        << (Qt::CTRL | Qt::SHIFT | Qt::Key_Delete) << "Clear Logs?";
+}
+
+void TestLogsWindow::keysRunTheCommands()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, asks);
+    open(DatedLines(2), true);
+    // The log has the focus: it scrolls from the keyboard.
+    QWidget *log = m_form->findChild<QPlainTextEdit *>("Memo1");
+    QCOMPARE(QApplication::focusWidget(), log);
+    TDialogSeen seen;
+    ModalAnswer answer({PressButton("btCancel", &seen)});
+    QTest::keyClick(log, key.key(), key.keyboardModifiers());
+    QCOMPARE(seen.Text, asks);
+    QCOMPARE(m_form->isVisible(), !asks.isEmpty());
+    QCOMPARE(shown(), DatedLines(2).join('\n'));
+}
+
+void TestLogsWindow::toolButtonsNameTheirKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("Close") << "sbQuit"
+                           << "Close"
+                           << "Close (Esc)";
+    QTest::newRow("Clear") << "sbClear"
+                           << "Clear"
+                           << "Clear (Ctrl+Shift+Del)\nClear all logs";
+}
+
+void TestLogsWindow::toolButtonsNameTheirKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    make({}, true);
+    QCOMPARE(m_form->findChild<QToolButton *>(button)->accessibleName(), name);
+    QCOMPARE(m_form->findChild<QToolButton *>(button)->toolTip(), tip);
 }
 
 QTEST_MAIN(TestLogsWindow)

@@ -45,17 +45,6 @@ const QStringList kProfiles = {
 
 const QStringList kProfileCommands = {"sbEditProfile", "sbDeleteProfile", "sbBackup", "sbHistory"};
 
-// What names a window: a skinned window's title bar, a plain dialog's title band, else the
-// window title.
-QString TitleOf(QWidget *window)
-{
-    if (auto *skinned = qobject_cast<TVistaForm *>(window))
-        return skinned->Caption();
-    if (auto *band = window->findChild<QLabel *>("PanelTitle"))
-        return band->text();
-    return window->windowTitle();
-}
-
 // A desktop program whose one profile "Docs" backs up `source` and last went to `lastTarget`.
 std::unique_ptr<TDesktopProgram> ProgramWithOneProfile(TestFolder &folder, const QString &source,
                                                        const QString &lastTarget = QString())
