@@ -24,18 +24,13 @@ void TEditBoxForm::SetEditText(const QString &text)
 }
 
 bool InputLine(const QString &title, const QString &prompt, const QString &note, QString &text,
-               TBarRule barRule)
+               TBarRule barRule, const TEntryCheck &check)
 {
-    return RunInputDialog<TEditBoxForm>(title, prompt, note, text, barRule);
-}
-
-bool InputLine(const QString &title, const QString &prompt, QString &text, TBarRule barRule)
-{
-    return InputLine(title, prompt, QString(), text, barRule);
+    return RunInputDialog<TEditBoxForm>(title, prompt, note, text, barRule, check);
 }
 
 bool InputLine(const QString &title, const QString &prompt, QString &text, TBarRule barRule,
                const TEntryCheck &check)
 {
-    return RunInputDialog<TEditBoxForm>(title, prompt, QString(), text, barRule, check);
+    return InputLine(title, prompt, QString(), text, barRule, check);
 }

@@ -22,10 +22,9 @@ private:
 
 // True on OK, and `text` becomes the entry without blanks at either end; OK with nothing but
 // blanks does nothing. Cancel leaves `text` as it was. Enter in the box moves to the next control.
+// A `check` is a further rule that the entry must pass before OK takes it.
 bool InputLine(const QString &title, const QString &prompt, const QString &note, QString &text,
-               TBarRule barRule = TBarRule::Allow);
+               TBarRule barRule = TBarRule::Allow, const TEntryCheck &check = {});
+// The same without a note.
 bool InputLine(const QString &title, const QString &prompt, QString &text,
-               TBarRule barRule = TBarRule::Allow);
-// The same, with a further rule that the entry must pass before OK takes it.
-bool InputLine(const QString &title, const QString &prompt, QString &text, TBarRule barRule,
-               const TEntryCheck &check);
+               TBarRule barRule = TBarRule::Allow, const TEntryCheck &check = {});

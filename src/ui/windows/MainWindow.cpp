@@ -518,7 +518,7 @@ void TForm1::sbCreateClick()
     if (!InputLine(title, QStringLiteral("Please input the profile name:"),
                    QStringLiteral(
                        "Note: You should create different profiles for different backup disks."),
-                   name, TBarRule::Refuse))
+                   name, TBarRule::Refuse, std::bind_front(&TForm1::TakenNameNote, this, -1)))
         return;
     QString desc;
     if (!InputText(title, QStringLiteral("Please input the description for the profile:"),
@@ -547,10 +547,23 @@ void TForm1::SaveProfileChange(const std::function<void()> &change)
 
 void TForm1::mnEdiitProfileNameClick()
 {
-    EditProfileText("Name", false, [](QString &name) {
+    const int row = SelectedRow();
+    EditProfileText("Name", false, [this, row](QString &name) {
         return InputLine(QStringLiteral("Edit Profile Name"),
-                         QStringLiteral("Input new profile name:"), name, TBarRule::Refuse);
+                         QStringLiteral("Input new profile name:"), name, TBarRule::Refuse,
+                         std::bind_front(&TForm1::TakenNameNote, this, row));
     });
+}
+
+QString TForm1::TakenNameNote(int row, const QString &entry) const
+{
+    const int other = m_store.ProfileNamed(EncodeLineBreaks(entry), row);
+    if (other < 0)
+        return QString();
+    return QStringLiteral("Profile %1 is named \"%2\" already: choose another name (letter case "
+                          "does not tell names apart).")
+        .arg(other + 1)
+        .arg(OneLineText(m_store.ProfileList.GetTokenStr(other, "Name")));
 }
 
 void TForm1::mnModifyDescClick()

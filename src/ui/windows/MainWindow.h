@@ -88,13 +88,17 @@ protected:
 
 private:
     void CreateButtons();
-    // Asks with `ask` for a new text of the selected profile's `token` (stored line breaks shown
-    // as such when `showLineBreaks`) and stores a non-empty answer.
     // Runs `change` of the profile list; when it cannot be saved, the list is read back from the
     // disk and the error passes on.
     void SaveProfileChange(const std::function<void()> &change);
+    // Asks with `ask` for a new text of the selected profile's `token` (stored line breaks shown
+    // as such when `showLineBreaks`) and stores a non-empty answer.
     void EditProfileText(const char *token, bool showLineBreaks,
                          const std::function<bool(QString &)> &ask);
+    // The note that refuses `entry` as the name of the profile at `row` (-1: a new profile)
+    // because another profile has it, letters a to z compared regardless of case as the list
+    // compares names (two such names would be mistaken for one another); empty when it is free.
+    QString TakenNameNote(int row, const QString &entry) const;
     void CreateProfileList();
     // Widens the name column to the widest name in the list's font.
     void FitNameColumn();

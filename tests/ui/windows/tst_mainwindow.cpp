@@ -27,7 +27,9 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -113,6 +115,8 @@ private slots:
     void createAddsAProfileAtTheBottom_data();
     void createAddsAProfileAtTheBottom();
     void renamingAndDescribingChangeTheSelectedProfile();
+    void aNameAnotherProfileHasIsRefused_data();
+    void aNameAnotherProfileHasIsRefused();
     void commandsOpenTheirWindows_data();
     void commandsOpenTheirWindows();
     void deletingAfterConfirmAndCodeMovesTheFilesToTheTrash_data();
@@ -450,6 +454,66 @@ void TestMainWindow::renamingAndDescribingChangeTheSelectedProfile()
     QCOMPARE(cell(1, 2), "a\nb");
     clickRow(1);
     QCOMPARE(m_form->StatusText(), "Letters  ==>  a, b");
+}
+
+void TestMainWindow::aNameAnotherProfileHasIsRefused_data()
+{
+    QTest::addColumn<int>("row"); // the profile renamed; -1: a new profile
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // empty: the name is taken
+    const QString docsTaken = "Profile 1 is named \"Docs\" already: choose another name (letter "
+                              "case does not tell names apart).";
+    QTest::newRow("create: another's name") << -1 << "Docs" << docsTaken;
+    QTest::newRow("create: in other letter case") << -1 << "  dOCS " << docsTaken;
+    QTest::newRow("create: a name of its own") << -1 << "Docs 2"
+                                               << "";
+    QTest::newRow("rename: another's name")
+        << 0 << "PHOTOS"
+        << "Profile 3 is named \"Photos\" already: choose another name (letter case does not "
+           "tell names apart).";
+    QTest::newRow("rename: its own name in other letter case") << 0 << "DOCS"
+                                                               << "";
+    QTest::newRow("rename: beyond a to z, case tells apart") << 2 << "PHOTOS\u00C9"
+                                                             << "";
+}
+
+void TestMainWindow::aNameAnotherProfileHasIsRefused()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QStringList profiles = kProfiles;
+    profiles[1] = "0|Photos\u00E9||2|0||2|0||";
+    open(profiles);
+    const QByteArray stored = readBytes(m_folder->file("Data/Profile.txt"));
+    QString note;
+    QList<ModalAnswer::Step> answers{[&](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("Edit1")->setText(typed);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
+        // Refused, the dialog stays open and says why.
+        if (dialog->isVisible()) {
+            note = dialog->findChild<QLabel *>("LabelNote")->text();
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btCancel"), Qt::LeftButton);
+        }
+    }};
+    if (row < 0 && refusal.isEmpty())
+        answers << Enter("");
+    ModalAnswer answer(answers);
+    if (row < 0) {
+        QTest::keyClick(list(), Qt::Key_N, Qt::ControlModifier);
+    } else {
+        list()->selectRow(row);
+        QTest::keyClick(list(), Qt::Key_F2);
+    }
+    QVERIFY(answer.Done());
+    QCOMPARE(note, refusal);
+    if (refusal.isEmpty()) {
+        QCOMPARE(cell(row < 0 ? profiles.size() : row, 1), typed.trimmed());
+    } else {
+        QCOMPARE(m_store->ProfileList.Lines(), profiles);
+        QCOMPARE(readBytes(m_folder->file("Data/Profile.txt")), stored);
+        QCOMPARE(list()->model()->rowCount(), profiles.size());
+    }
 }
 
 void TestMainWindow::commandsOpenTheirWindows_data()
