@@ -61,7 +61,7 @@ std::unique_ptr<TDesktopProgram> ProgramWithOneProfile(TestFolder &folder, const
 }
 
 // Opens `window` of `program` from its main window as a user does (the profile chosen), runs
-// `step` on it and closes it.
+// `step` on it and closes it; "logs left open" stays open until the program ends.
 void WithWindowOpen(TDesktopProgram &program, const QString &window,
                     const std::function<void(QWidget *)> &step)
 {
@@ -69,10 +69,11 @@ void WithWindowOpen(TDesktopProgram &program, const QString &window,
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.findChild<QTableView *>("lvProfile")->selectRow(0);
-    if (window == "logs") {
+    if (window.startsWith("logs")) {
         form.findChild<QAction *>("mnLogs")->trigger();
         step(&program.FormLogs());
-        program.FormLogs().close();
+        if (window == "logs")
+            program.FormLogs().close();
         return;
     }
     const QMap<QString, const char *> commands = {{"items", "acEditProfile"},
@@ -815,6 +816,8 @@ void TestMainWindow::everyWindowOpensWhereItWasClosed_data()
                                        << "FormExclude" << false;
     QTest::newRow("logs") << "logs"
                           << "FormLogs" << false;
+    QTest::newRow("logs, left open as the program ends") << "logs left open"
+                                                         << "FormLogs" << false;
     QTest::newRow("progress") << "progress"
                               << "ProgressForm" << true;
 }
