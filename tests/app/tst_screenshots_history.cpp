@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableView>
@@ -150,6 +151,28 @@ private slots:
             }
         }
         QVERIFY(!SaveScreenshot(&form, name).isNull());
+    }
+
+    void historyWindowMenus()
+    {
+        LogBuffer log(m_store->LogsFileName);
+        THistForm form(*m_store, log);
+        form.SetProfile(m_row);
+        form.LoadHistory();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect first = form.lvFiles->visualRect(form.lvFiles->model()->index(0, hcFile));
+        QTest::mouseClick(form.lvFiles->viewport(), Qt::LeftButton, {}, first.center());
+        // Both menus name their keys.
+        emit form.lvFiles->customContextMenuRequested(first.center());
+        QVERIFY(QTest::qWaitForWindowExposed(form.PopupMenu));
+        QVERIFY(!SaveScreenshot(form.PopupMenu, "history-window-menu").isNull());
+        auto *exports = form.PopupMenu->findChild<QMenu *>("Export1");
+        exports->popup(form.PopupMenu->geometry().topRight());
+        QVERIFY(QTest::qWaitForWindowExposed(exports));
+        QVERIFY(!SaveScreenshot(exports, "history-window-export-menu").isNull());
+        exports->hide();
+        form.PopupMenu->hide();
     }
 
 private:

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -52,6 +53,11 @@ private slots:
         const QRect rowRect = form.lvFiles->visualRect(form.lvFiles->model()->index(2, 1));
         QTest::mouseClick(form.lvFiles->viewport(), Qt::LeftButton, {}, rowRect.center());
         QVERIFY(!SaveScreenshot(&form, "items-window").isNull());
+        // The menu names its keys.
+        form.PopupMenu1->popup(form.lvFiles->viewport()->mapToGlobal(rowRect.center()));
+        QVERIFY(QTest::qWaitForWindowExposed(form.PopupMenu1));
+        QVERIFY(!SaveScreenshot(form.PopupMenu1, "items-window-menu").isNull());
+        form.PopupMenu1->hide();
     }
 
     void backupOptionsDialog()

@@ -14,7 +14,9 @@
 #include "ui/windows/ProgressWindow.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -98,6 +100,18 @@ private slots:
             QVERIFY(answer.Done());
         }
         QVERIFY(!SaveScreenshot(&form, "main-window-profiles").isNull());
+        // A name another profile has is refused, and the dialog says why.
+        bool refusedShown = false;
+        ModalAnswer answer({[&](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>("Edit1")->setText("PHOTOS");
+            dialog->findChild<QPushButton *>("btOK")->click();
+            // The note's new lines are laid out before the window is painted again.
+            QCoreApplication::sendPostedEvents();
+            refusedShown = !SaveScreenshot(dialog, "create-profile-name-taken").isNull();
+            dialog->findChild<QPushButton *>("btCancel")->click();
+        }});
+        QTest::mouseClick(form.findChild<QToolButton *>("sbCreate"), Qt::LeftButton);
+        QVERIFY(answer.Done() && refusedShown);
         auto *menu = form.findChild<QMenu *>("PopupMenu1");
         menu->popup(form.mapToGlobal(QPoint(300, 250)));
         QVERIFY(QTest::qWaitForWindowExposed(menu));

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QWindow>
 #include <algorithm>
@@ -99,23 +100,27 @@ void TTitleLabel::SetShadowed(bool value)
     update();
 }
 
-void TTitleLabel::paintEvent(QPaintEvent *event)
+void TTitleLabel::paintEvent(QPaintEvent *)
 {
-    if (!fShadowed) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    // Centred on the height of a capital so that the shadowed title sits where the plain one does.
+    // A title longer than its room ends in an ellipsis: cut off without one, it would read as
+    // complete (the caption buttons' room grows with the scale factor).
     QPainter painter(this);
     painter.setFont(font());
     const QFontMetrics metrics(font());
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, contentsRect().width());
+    if (!fShadowed) {
+        style()->drawItemText(&painter, contentsRect(), alignment(), palette(), isEnabled(), shown,
+                              foregroundRole());
+        return;
+    }
+    // Centred on the height of a capital so that the shadowed title sits where the plain one does.
     const int capital = metrics.tightBoundingRect(QStringLiteral("W")).height();
     const int baseline = (height() + capital) / 2;
     const int x = contentsRect().left();
     painter.setPen(QColor(128, 128, 128));
-    painter.drawText(x + 1, baseline + 1, text());
+    painter.drawText(x + 1, baseline + 1, shown);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(x, baseline, text());
+    painter.drawText(x, baseline, shown);
 }
 
 TVistaForm::TVistaForm(QWidget *parent)
