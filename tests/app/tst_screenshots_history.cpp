@@ -129,10 +129,7 @@ private slots:
         QFETCH(QString, preview);
         LogBuffer log(m_store->LogsFileName);
         THistForm form(*m_store, log);
-        form.SetProfile(m_row);
-        form.LoadHistory();
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        showWindow(form);
         if (folders)
             QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
         if (!find.isEmpty()) {
@@ -157,10 +154,7 @@ private slots:
     {
         LogBuffer log(m_store->LogsFileName);
         THistForm form(*m_store, log);
-        form.SetProfile(m_row);
-        form.LoadHistory();
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        showWindow(form);
         const QRect first = form.lvFiles->visualRect(form.lvFiles->model()->index(0, hcFile));
         QTest::mouseClick(form.lvFiles->viewport(), Qt::LeftButton, {}, first.center());
         // Both menus name their keys.
@@ -176,6 +170,15 @@ private slots:
     }
 
 private:
+    // Shows the history of the test's profile in `form`.
+    void showWindow(THistForm &form)
+    {
+        form.SetProfile(m_row);
+        form.LoadHistory();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+
     TestFolder m_folder;
     std::unique_ptr<DataStore> m_store;
     int m_row = -1;

@@ -9,6 +9,7 @@
 #include "core/runloop/RunFlags.h"
 #include "logs/LogBuffer.h"
 #include "support/DialogSteps.h"
+#include "support/NamedCommands.h"
 #include "support/RecordingShell.h"
 #include "support/TestFiles.h"
 #include "ui/models/HistoryTableModel.h"
@@ -632,12 +633,9 @@ void TestHistoryWindow::toolButtonsAndMenuEntriesNameTheirKeys()
     QFETCH(QString, control);
     QFETCH(QString, name);
     QFETCH(QString, tip);
-    if (auto *button = m_form->findChild<QAbstractButton *>(control)) {
-        QCOMPARE(button->accessibleName(), name);
-        QCOMPARE(button->toolTip(), tip);
-    } else {
-        QCOMPARE(m_form->findChild<QAction *>(control)->shortcut().toString(), tip);
-    }
+    const TNamedCommand named = NamedCommand(m_form.get(), control);
+    QCOMPARE(named.Name, name);
+    QCOMPARE(named.Tip, tip);
 }
 
 QTEST_MAIN(TestHistoryWindow)

@@ -8,6 +8,7 @@
 #include "support/DialogSteps.h"
 #include "support/DropFiles.h"
 #include "support/ModalAnswer.h"
+#include "support/NamedCommands.h"
 #include "support/RecordingShell.h"
 #include "support/TestFiles.h"
 #include "ui/widgets/RadioGroup.h"
@@ -688,12 +689,9 @@ private slots:
         QFETCH(QString, tip);
         TProfile profile;
         TFilesForm form(profile.store, profile.row);
-        if (auto *button = form.findChild<QToolButton *>(control)) {
-            QCOMPARE(button->accessibleName(), name);
-            QCOMPARE(button->toolTip(), tip);
-        } else {
-            QCOMPARE(form.findChild<QAction *>(control)->shortcut().toString(), tip);
-        }
+        const TNamedCommand named = NamedCommand(&form, control);
+        QCOMPARE(named.Name, name);
+        QCOMPARE(named.Tip, tip);
     }
 
     void aRowOutsideTheProfileListOpensNoWindow_data()

@@ -4,6 +4,7 @@
 #include "core/DataStore.h"
 #include "logs/LogBuffer.h"
 #include "support/DialogSteps.h"
+#include "support/NamedCommands.h"
 #include "support/TestFiles.h"
 #include "ui/windows/LogsWindow.h"
 
@@ -213,9 +214,9 @@ void TestLogsWindow::toolButtonsNameTheirKeys()
     QFETCH(QString, button);
     QFETCH(QString, name);
     QFETCH(QString, tip);
-    make({}, true);
-    QCOMPARE(m_form->findChild<QToolButton *>(button)->accessibleName(), name);
-    QCOMPARE(m_form->findChild<QToolButton *>(button)->toolTip(), tip);
+    const TNamedCommand named = NamedCommand(&make({}, true), button);
+    QCOMPARE(named.Name, name);
+    QCOMPARE(named.Tip, tip);
 }
 
 QTEST_MAIN(TestLogsWindow)

@@ -10,6 +10,7 @@
 #include "core/TextHelpers.h"
 #include "logs/LogBuffer.h"
 #include "support/DialogSteps.h"
+#include "support/NamedCommands.h"
 #include "support/RecordingShell.h"
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
@@ -697,9 +698,9 @@ void TestMainWindow::toolButtonsNameTheirKeys()
     QFETCH(QString, button);
     QFETCH(QString, name);
     QFETCH(QString, tip);
-    open({});
-    QCOMPARE(this->button(button)->accessibleName(), name);
-    QCOMPARE(this->button(button)->toolTip(), tip);
+    const TNamedCommand named = NamedCommand(&open({}), button);
+    QCOMPARE(named.Name, name);
+    QCOMPARE(named.Tip, tip);
 }
 
 void TestMainWindow::aRenameThatCannotBeSavedShowsTheStoredName()
