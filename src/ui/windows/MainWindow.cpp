@@ -176,6 +176,9 @@ void TForm1::CreateButtons()
 
 void TForm1::CreateShortcuts()
 {
+    const auto menuEntry = [this](const char *name) {
+        return findChild<QAction *>(QString::fromLatin1(name));
+    };
     // F1 stays free: the program has no help to show.
     AddKeyCommands(this, {{.Name = "acQuit",
                            .Keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)},
@@ -188,10 +191,12 @@ void TForm1::CreateShortcuts()
                           {.Name = "acEditProfile",
                            .Keys = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
                            .Run = std::bind_front(&TForm1::sbEditProfileClick, this),
-                           .Button = sbEditProfile},
+                           .Button = sbEditProfile,
+                           .MenuEntry = menuEntry("mnEditProfile")},
                           {.Name = "acRename",
                            .Keys = {QKeySequence(Qt::Key_F2)},
-                           .Run = std::bind_front(&TForm1::mnEdiitProfileNameClick, this)},
+                           .Run = std::bind_front(&TForm1::mnEdiitProfileNameClick, this),
+                           .MenuEntry = menuEntry("mnEdiitProfileName")},
                           {.Name = "acDeleteProfile",
                            .Keys = {QKeySequence(Qt::Key_Delete)},
                            .Run = std::bind_front(&TForm1::sbDeleteProfileClick, this),
@@ -206,7 +211,8 @@ void TForm1::CreateShortcuts()
                            .Button = sbBackup},
                           {.Name = "acLogs",
                            .Keys = {QKeySequence(Qt::CTRL | Qt::Key_L)},
-                           .Run = std::bind_front(&TForm1::mnLogsClick, this)}});
+                           .Run = std::bind_front(&TForm1::mnLogsClick, this),
+                           .MenuEntry = menuEntry("mnLogs")}});
     DescribeButton(sbAbout, QKeySequence());
 }
 

@@ -126,8 +126,8 @@ private slots:
     void keysRunTheCommands_data();
     void keysRunTheCommands();
     void theMoreButtonKeepsItsPlaceAtTheRightEnd();
-    void toolButtonsNameTheirKeys_data();
-    void toolButtonsNameTheirKeys();
+    void toolButtonsAndMenuEntriesNameTheirKeys_data();
+    void toolButtonsAndMenuEntriesNameTheirKeys();
     void aRenameThatCannotBeSavedShowsTheStoredName();
     void theNameColumnFitsTheNamesInTheFontInUse();
     void theTargetPickerStartsAtTheLastTarget_data();
@@ -665,7 +665,7 @@ void TestMainWindow::theMoreButtonKeepsItsPlaceAtTheRightEnd()
     QCOMPARE(button("sbAbout")->x(), 915);
 }
 
-void TestMainWindow::toolButtonsNameTheirKeys_data()
+void TestMainWindow::toolButtonsAndMenuEntriesNameTheirKeys_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
@@ -688,12 +688,21 @@ void TestMainWindow::toolButtonsNameTheirKeys_data()
     QTest::newRow("Backup") << "sbBackup"
                             << "Backup"
                             << "Backup (Ctrl+B)";
+    QTest::newRow("Ediit Name") << "mnEdiitProfileName"
+                                << ""
+                                << "F2";
+    QTest::newRow("Edit Profile") << "mnEditProfile"
+                                  << ""
+                                  << "Return";
+    QTest::newRow("Logs") << "mnLogs"
+                          << ""
+                          << "Ctrl+L";
     QTest::newRow("More") << "sbAbout"
                           << "More"
                           << "More";
 }
 
-void TestMainWindow::toolButtonsNameTheirKeys()
+void TestMainWindow::toolButtonsAndMenuEntriesNameTheirKeys()
 {
     QFETCH(QString, button);
     QFETCH(QString, name);
