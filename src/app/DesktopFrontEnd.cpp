@@ -139,7 +139,7 @@ bool TDesktopFrontEnd::ShowConfirmDialog(const QString &Title, const QString &Te
 
 void TDesktopFrontEnd::OpenTextBox()
 {
-    ::OpenTextBox();
+    ::OpenTextBox(m_places);
 }
 
 void TDesktopFrontEnd::AddTextLine(const QString &Line)

@@ -17,7 +17,7 @@ class TProgressModel;
 class TDesktopFrontEnd : public FrontEnd
 {
 public:
-    // The progress window keeps its place in `places`.
+    // The progress window and the text viewer keep their places in `places`.
     TDesktopFrontEnd(TForm1 &form1, TFormLogs &formLogs, const QString &logFile,
                      TWindowPlaces &places);
     ~TDesktopFrontEnd() override;

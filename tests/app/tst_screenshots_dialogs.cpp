@@ -214,7 +214,7 @@ private slots:
 
     void textViewer()
     {
-        OpenTextBox();
+        OpenTextBox(m_places);
         for (const char *line :
              {"/home/user/Documents/report-2024.odt", "/home/user/Documents/budget.ods",
               "/home/user/Pictures/holiday/IMG_2041.jpg", "", "New files: 3 (4.72 MB)"})
@@ -229,6 +229,10 @@ private slots:
         QVERIFY(!SaveScreenshot(CurrentToast(), "toast").isNull());
         HideToast();
     }
+
+private:
+    // The places the viewer notes as it closes.
+    TWindowPlaces m_places;
 };
 
 QTEST_MAIN(TestScreenshotsDialogs)

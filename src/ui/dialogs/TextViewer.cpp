@@ -17,6 +17,7 @@ QPointer<TFormTextBox> gTextBox;
 TFormTextBox::TFormTextBox(const QWidget *remembered)
     : Memo1(new QPlainTextEdit), RememberedForm(remembered)
 {
+    setObjectName(QStringLiteral("FormTextBox"));
     setWindowTitle(QStringLiteral("FormCheckNew"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     SetCaption(QStringLiteral("New Files"));
@@ -47,16 +48,13 @@ void TFormTextBox::closeEvent(QCloseEvent *event)
     FIsClose = true;
 }
 
-void PlaceTextBox()
+void OpenTextBox(TWindowPlaces &places)
 {
-    if (!gTextBox)
-        gTextBox = new TFormTextBox(ActiveForm());
-    PlaceDialog(gTextBox, gTextBox->RememberedForm);
-}
-
-void OpenTextBox()
-{
-    PlaceTextBox();
+    if (!gTextBox) {
+        TFormTextBox *box = new TFormTextBox(ActiveForm());
+        gTextBox = box;
+        PlaceAndKeepWindow(box, places, [box] { PlaceDialog(box, box->RememberedForm); });
+    }
     gTextBox->FIsClose = false;
     gTextBox->Memo1->clear();
     gTextBox->show();

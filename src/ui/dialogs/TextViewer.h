@@ -4,13 +4,14 @@
 // runs and then shows modally with the result. Closing it during the check only asks the check to
 // stop; the check then finishes its summary and the viewer comes back with everything so far.
 //
-//     OpenTextBox();
+//     OpenTextBox(places);
 //     for (...) { if (TextBoxClosed()) break; AddTextLine(found); }
 //     AddTextLine(summary);
 //     FinishTextBox();  // returns when the user closes the viewer
 //     CloseTextBox();   // always, also after an error
 
 #include "ui/skin/VistaForm.h"
+#include "ui/widgets/WindowPlaces.h"
 
 class QPlainTextEdit;
 
@@ -29,10 +30,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 };
 
-// Creates the viewer when missing and centres it by the placement rule.
-void PlaceTextBox();
-// Places, empties and shows the viewer without modality.
-void OpenTextBox();
+// Empties and shows the viewer without modality; one made anew opens where the last one was
+// closed on its screen (noted in `places`), the first time centred by the placement rule.
+void OpenTextBox(TWindowPlaces &places);
 // Adds the line indented by one space; an empty line stays empty.
 void AddTextLine(const QString &line);
 // True once the user has asked to close the viewer (or there is none).

@@ -15,7 +15,7 @@ private slots:
 
     void linesAreIndentedByOneSpaceAndEmptyLinesStayEmpty()
     {
-        OpenTextBox();
+        OpenTextBox(m_places);
         AddTextLine("/home/a.txt");
         AddTextLine("");
         AddTextLine("New files: 1");
@@ -30,7 +30,7 @@ private slots:
 
     void closingDuringACheckStopsItThenShowsThePartialListModally()
     {
-        OpenTextBox();
+        OpenTextBox(m_places);
         AddTextLine("/home/a.txt");
         TFormTextBox *viewer = CurrentTextBox();
         QVERIFY(!TextBoxClosed());
@@ -60,15 +60,19 @@ private slots:
 
     void openingAgainReusesAndEmptiesTheViewer()
     {
-        OpenTextBox();
+        OpenTextBox(m_places);
         AddTextLine("old");
         TFormTextBox *viewer = CurrentTextBox();
         viewer->close();
-        OpenTextBox();
+        OpenTextBox(m_places);
         QCOMPARE(CurrentTextBox(), viewer);
         QCOMPARE(viewer->Memo1->toPlainText(), QString());
         QVERIFY(!TextBoxClosed());
     }
+
+private:
+    // The places the viewer notes as it closes.
+    TWindowPlaces m_places;
 };
 
 QTEST_MAIN(TestTextViewer)

@@ -15,6 +15,7 @@
 #include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "ui/dialogs/BackupOptionsDialog.h"
+#include "ui/dialogs/TextViewer.h"
 #include "ui/models/ProfileListModel.h"
 #include "ui/widgets/ScreenFit.h"
 #include "ui/windows/ExclusionsWindow.h"
@@ -34,6 +35,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -75,6 +77,22 @@ void WithWindowOpen(TDesktopProgram &program, const QString &window,
         step(&program.FormLogs());
         if (window == "logs")
             program.FormLogs().close();
+        return;
+    }
+    if (window == "new files") {
+        // The check's viewer comes back modally once the check is done, not always active.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TFormTextBox *viewer = CurrentTextBox();
+            if (!viewer || !viewer->isVisible() || !viewer->isModal())
+                return;
+            poll.stop();
+            step(viewer);
+            viewer->close();
+        });
+        poll.start(10);
+        form.findChild<QAction *>("mnCheckNewFiles")->trigger();
+        QVERIFY(!poll.isActive());
         return;
     }
     const QMap<QString, const char *> commands = {{"items", "acEditProfile"},
@@ -830,6 +848,8 @@ void TestMainWindow::everyWindowOpensWhereItWasClosed_data()
                                                          << "FormLogs" << false;
     QTest::newRow("progress") << "progress"
                               << "ProgressForm" << true;
+    QTest::newRow("new files (the check's text viewer)") << "new files"
+                                                         << "FormTextBox" << true;
 }
 
 void TestMainWindow::everyWindowOpensWhereItWasClosed()
