@@ -645,6 +645,11 @@ void THistForm::sbQuitClick()
     SetModalResult(mrOk);
 }
 
+void THistForm::FormShow()
+{
+    lvFiles->setFocus();
+}
+
 void THistForm::closeEvent(QCloseEvent *event)
 {
     StopLoops();

@@ -80,6 +80,8 @@ public:
     void mnVersionsClick();
 
 protected:
+    // The list takes the keyboard focus.
+    void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -595,9 +595,16 @@ void TestHistoryWindow::keysRunTheCommands()
 void TestHistoryWindow::escClosesTheWindow()
 {
     m_form.reset();
-    ModalAnswer answer({[](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); }});
+    // The list has the focus when the window opens.
+    QString focused;
+    ModalAnswer answer({[&](QWidget *modal) {
+        if (const QWidget *widget = QApplication::focusWidget())
+            focused = widget->objectName();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    }});
     QVERIFY(ShowHistory(*m_store, *m_log, 0));
     QVERIFY(answer.Done());
+    QCOMPARE(focused, "lvFiles");
 }
 
 void TestHistoryWindow::toolButtonsAndMenuEntriesNameTheirKeys_data()
