@@ -5,6 +5,9 @@
 
 #include <QColor>
 
+// The navy of the skin's texts, and of the main areas the windows tint with it.
+inline const QColor kSkinNavy(0, 0, 128);
+
 // Each channel moves toward 255 by `percent` (limited to 100; 0 or less changes nothing).
 QColor Lighten(QColor color, int percent);
 // Lowers the lightness, on the 0..240 hue/saturation/lightness scale, by `percent` of itself.

@@ -1,6 +1,7 @@
 #include "VistaForm.h"
 
 #include "MultiOnIdle.h"
+#include "SkinColors.h"
 #include "SkinFrame.h"
 #include "VistaStyleMan.h"
 #include "WindowEdges.h"
@@ -24,7 +25,6 @@ namespace
 
 const QColor kDesignWindowColor(33, 84, 171);
 const QColor kDesignMainAreaColor(238, 242, 246);
-const QColor kDesignTextColor(0, 0, 128);
 constexpr QSize kDesignSize(586, 455);
 constexpr QSize kDesignMinimumSize(140, 80);
 constexpr int kLogoSize = 32;
@@ -138,7 +138,7 @@ TVistaForm::TVistaForm(QWidget *parent)
     setFont(TahomaFont(15));
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, kDesignWindowColor);
-    windowPalette.setColor(QPalette::WindowText, kDesignTextColor);
+    windowPalette.setColor(QPalette::WindowText, kSkinNavy);
     setPalette(windowPalette);
 
     VistaForm_ImageBackGround->setObjectName(QStringLiteral("VistaForm_ImageBackGround"));

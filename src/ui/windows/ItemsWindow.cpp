@@ -12,6 +12,7 @@
 #include "ui/dialogs/MessageDialog.h"
 #include "ui/dialogs/Placement.h"
 #include "ui/models/ItemListModel.h"
+#include "ui/skin/SkinColors.h"
 #include "ui/widgets/ColumnLimits.h"
 #include "ui/widgets/ControlFactory.h"
 #include "ui/widgets/DialogFlags.h"
@@ -33,11 +34,10 @@
 namespace
 {
 
-constexpr QSize kDesignSize(703, 522);
-constexpr int kMinimumWidth = 300;
-constexpr int kRowHeight = 24;
+constexpr QSize kItemsDesignSize(703, 522);
+constexpr int kItemsMinimumWidth = 300;
+constexpr int kItemsRowHeight = 24;
 constexpr int kStatusHeight = 26;
-const QColor kNavy(0, 0, 128);
 const QColor kStatusColor(232, 240, 232);
 
 const QList<TColumnWidth> kColumns = {{50, 40, 80},    {300, 300, 0},  {80, 80, 100},
@@ -78,17 +78,17 @@ TFilesForm::TFilesForm(DataStore &store, int profileIndex)
       FileList(MakeItemList()), fModel(new TItemListModel(FileList, this))
 {
     setObjectName(QStringLiteral("FilesForm"));
-    resize(kDesignSize);
-    setMinimumWidth(kMinimumWidth);
+    resize(kItemsDesignSize);
+    setMinimumWidth(kItemsMinimumWidth);
     SmallLogo()->hide();
-    SetMainAreaColor(kNavy);
+    SetMainAreaColor(kSkinNavy);
     setAcceptDrops(true);
 
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
     lvFiles->setModel(fModel);
     lvFiles->setFont(TahomaFont(12));
     QPalette listPalette = lvFiles->palette();
-    listPalette.setColor(QPalette::Text, kNavy);
+    listPalette.setColor(QPalette::Text, kSkinNavy);
     lvFiles->setPalette(listPalette);
     lvFiles->setShowGrid(true);
     lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -102,7 +102,7 @@ TFilesForm::TFilesForm(DataStore &store, int profileIndex)
     lvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     lvFiles->verticalHeader()->hide();
     lvFiles->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lvFiles->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    lvFiles->verticalHeader()->setDefaultSectionSize(kItemsRowHeight);
     lvFiles->horizontalHeader()->setHighlightSections(false);
     lvFiles->horizontalHeader()->setStretchLastSection(false);
     SetColumnWidths(lvFiles->horizontalHeader(), kColumns);

@@ -22,6 +22,7 @@
 #include "ui/dialogs/ScheduleDialog.h"
 #include "ui/dialogs/VerifyDialog.h"
 #include "ui/models/ProfileListModel.h"
+#include "ui/skin/SkinColors.h"
 #include "ui/widgets/ColumnLimits.h"
 #include "ui/widgets/ControlFactory.h"
 #include "ui/widgets/DialogFlags.h"
@@ -54,7 +55,6 @@ namespace
 const QString kHomePage = QStringLiteral("https://www.example.org/fernhold/");
 const QColor kListTextColor(0, 86, 172);
 const QColor kStatusPanelColor(232, 240, 232);
-const QColor kNavy(0, 0, 128);
 constexpr QSize kDesignSize(800, 606);
 constexpr QSize kMinimumSize(640, 480);
 constexpr int kButtonTop = 52;
@@ -108,7 +108,7 @@ TForm1::TForm1(DataStore &store, LogBuffer &log) : m_store(store), m_log(log)
     setMinimumSize(kMinimumSize);
     resize(kDesignSize);
     setFont(TahomaFont(15, true));
-    SetMainAreaColor(kNavy);
+    SetMainAreaColor(kSkinNavy);
 
     CreateButtons();
     CreateMenus();
@@ -324,7 +324,7 @@ void TForm1::CreateProfileList()
     LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     QPalette labelPalette = LabelStatus->palette();
-    labelPalette.setColor(QPalette::WindowText, kNavy);
+    labelPalette.setColor(QPalette::WindowText, kSkinNavy);
     LabelStatus->setPalette(labelPalette);
     statusLayout->addWidget(LabelStatus);
     layout->addWidget(panelStatus);
@@ -435,7 +435,7 @@ void TForm1::FitNameColumn()
 void TForm1::ShowListFocus(bool focused)
 {
     QPalette palette = lvProfile->palette();
-    palette.setColor(QPalette::WindowText, focused ? kListFocusColor : kNavy);
+    palette.setColor(QPalette::WindowText, focused ? kListFocusColor : kSkinNavy);
     lvProfile->setPalette(palette);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/runloop/RunFlags.h"
 #include "engine/ProgressTexts.h"
+#include "ui/skin/SkinColors.h"
 #include "ui/widgets/ControlFactory.h"
 #include "ui/widgets/IconPictures.h"
 #include "ui/widgets/ProgressAnimation.h"
@@ -14,8 +15,7 @@
 namespace
 {
 
-constexpr QSize kDesignSize(500, 383);
-const QColor kNavy(0, 0, 128);
+constexpr QSize kProgressDesignSize(500, 383);
 const QColor kRed(255, 0, 0);
 // Room kept on each side of the labels and bars, besides the skin's border.
 constexpr int kSideRoom = 23;
@@ -50,12 +50,12 @@ TProgressForm::TProgressForm(TSpeedControl::TTickSource tickSource) : m_model(st
     SetHasIconArea(false);
     SetBorderIcons(biSystemMenu);
     SetCanFormResize(false);
-    resize(kDesignSize);
-    setFixedSize(kDesignSize);
+    resize(kProgressDesignSize);
+    setFixedSize(kProgressDesignSize);
     setFont(TahomaFont(13, true));
 
     QWidget *area = ClientMainPanel();
-    const int width = kDesignSize.width() - 2 * (WinBorderWidth() + kSideRoom);
+    const int width = kProgressDesignSize.width() - 2 * (WinBorderWidth() + kSideRoom);
     const auto makeLabel = [area](const char *name, QRect geometry, Qt::Alignment alignment) {
         auto *label = new QLabel(area);
         label->setObjectName(QString::fromLatin1(name));
@@ -76,7 +76,7 @@ TProgressForm::TProgressForm(TSpeedControl::TTickSource tickSource) : m_model(st
     Animate1->setGeometry(86, 12, 272, 60);
     LabelCopied = makeLabel("LabelCopied", QRect(20, 32, width, 18), Qt::AlignHCenter);
     LabelCopied->setFont(TahomaFont(15, true));
-    SetTextColor(LabelCopied, kNavy);
+    SetTextColor(LabelCopied, kSkinNavy);
     LabelCopied->hide();
     Label1 = makeLabel("Label1", QRect(20, 80, width, 27), Qt::AlignRight);
     ProgressBar1 = makeBar("ProgressBar1", QRect(20, 111, width, 16));
@@ -104,10 +104,10 @@ void TProgressForm::ShowView()
     setWindowTitle(view.Title);
     SetText(Label2, view.Label2);
     SetText(LabelCopied, view.LabelCopied);
-    SetTextColor(LabelCopied, view.LabelCopiedRed ? kRed : kNavy);
+    SetTextColor(LabelCopied, view.LabelCopiedRed ? kRed : kSkinNavy);
     LabelCopied->setVisible(view.LabelCopiedVisible);
     SetText(lbError, view.ErrorText);
-    SetTextColor(lbError, view.ErrorRed ? kRed : kNavy);
+    SetTextColor(lbError, view.ErrorRed ? kRed : kSkinNavy);
     lbError->setVisible(view.ErrorVisible);
     SetBar(ProgressBar1, view.Bar1, view.Bar1Max);
     SetBar(ProgressBar2, view.Bar2, view.Bar2Max);
