@@ -10,6 +10,9 @@ function(fernhold_layer name)
     "${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.h")
   list(REMOVE_ITEM files "${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/main.cpp")
   add_library(${name} STATIC ${files} ${ARG_EXTRA})
+  # A layer's files compile together in batches: most of a fresh build is spent reading the same
+  # Qt headers again for every file. Names private to a file are therefore unique in its layer.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 
