@@ -18,6 +18,7 @@ if [ "${1:-}" != "--run" ]; then
     desktop-file-utils appstream man-db # the test of the installed tree validates its files
     dbus-daemon            # a private session bus for the notification tests
     systemd                # systemd-analyze verify: the schedule units
+    rclone                 # remote targets: tests against local SFTP and WebDAV servers
     openbox x11-utils      # maximise and restore under a real window manager (xprop: its start)
   )
 fi

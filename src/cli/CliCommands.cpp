@@ -16,6 +16,7 @@
 #include "core/platform/SystemError.h"
 #include "core/runloop/RunFlags.h"
 #include "engine/BackupEngine.h"
+#include "engine/RemoteTarget.h"
 #include "engine/RunNotice.h"
 #include "history/BackgroundHistory.h"
 #include "history/HistoryExport.h"
@@ -144,9 +145,15 @@ QString noProfileMessage(const QString &nameOrKey)
         .arg(nameOrKey);
 }
 
-// The backup's target as an absolute path; it must be an existing folder.
+// The backup's target: a remote ("name:folder") that rclone knows, as given, or an existing
+// folder as an absolute path.
 QString targetFolder(const QString &target)
 {
+    if (IsRemoteTarget(target)) {
+        if (const QString problem = RemoteTargetProblem(target); !problem.isEmpty())
+            throw TCliError{problem};
+        return target;
+    }
     const QString folder = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
     if (!PathExists(folder) || FileExists(folder))
         throw TCliError{QStringLiteral("The target folder does not exist: ") + target};
@@ -724,6 +731,8 @@ private:
             return ecStopped;
         case TRunOutcome::NoSpace:
             return ecNoSpace;
+        case TRunOutcome::TargetUnreachable:
+            return ecUsage;
         case TRunOutcome::TargetFailed:
             return IsNoSpaceError(result.TargetError) ? ecNoSpace : ecCopiesFailed;
         case TRunOutcome::Done:

@@ -1,6 +1,7 @@
 #include "BackupEngine.h"
 
 #include "FrontEnd.h"
+#include "RemoteTarget.h"
 #include "TargetIdentity.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
@@ -93,8 +94,10 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder, bool useHi
     log.AddLog(QStringLiteral("***** Backup Start (Profile: ") + name + QStringLiteral(") *****"));
     log.AddLog(QStringLiteral("***** Backup to: ") + target + QStringLiteral("    *****"));
     // The history says nothing about a target that was replaced or wiped since the last run.
+    // A remote target is not asked: a run with nothing new makes no request to the server.
     const bool historyStandsForTarget =
-        useHistory && CheckTargetIdentity(store, log, idKey, target) != TTargetState::Replaced;
+        useHistory && (IsRemoteTarget(target) ||
+                       CheckTargetIdentity(store, log, idKey, target) != TTargetState::Replaced);
     TBackupResult result = TBackupRun(m_context, historyStandsForTarget)
                                .GoBackup(idKey, target, fileConflict, dirStruct);
     saveHistory(result, target);
@@ -115,7 +118,8 @@ void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
 {
     // The history claims the copies as backed up, so they reach the target disk first: one
     // flush of its file system after the run, not one sync per copied file.
-    if (result.Done > result.Errors) {
+    // A remote copy has arrived once its move to its name was answered.
+    if (result.Done > result.Errors && !IsRemoteTarget(target)) {
         if (const int error = SyncFileSystem(target); error != 0) {
             LogSaveFailure(result, m_context.Log,
                            QStringLiteral("The copies could not be written to the target disk, "

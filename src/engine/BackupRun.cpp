@@ -5,6 +5,7 @@
 #include "FrontEnd.h"
 #include "ItemSearch.h"
 #include "KeptVersions.h"
+#include "RemoteTarget.h"
 #include "RunNotice.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
@@ -25,8 +26,8 @@
 
 #include <QDate>
 #include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
-#include <deque>
 
 namespace
 {
@@ -43,6 +44,9 @@ constexpr qint64 kPooledFileSize = 1024 * 1024;
 constexpr size_t kQueuedPerWorker = 4;
 // The longest the run waits for a copy before it lets the windows' events run.
 constexpr int kWaitSliceMs = 10;
+// rclone jobs in flight to a remote target: many small files go in parallel, since each waits
+// on the server's round trips far more than on the link.
+constexpr size_t kRemoteJobsInFlight = 8;
 
 // Room for what a save of the run's records adds to the Data folder beyond the old files and
 // the new history records: the log lines of the run, the profile list and the settings.
@@ -79,6 +83,8 @@ TBackupRun::TBackupRun(TEngineContext &context, bool CheckInHist)
 {
 }
 
+TBackupRun::~TBackupRun() = default;
+
 TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTarget,
                                    TFileConflict FileConflict, TDirStruct DirStruct)
 {
@@ -92,26 +98,36 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     FileList.clear();
     m_context.AntiSleep.SetEnabled(true);
     const quint32 startTick = TickCount();
+    if (IsRemoteTarget(BackupTarget))
+        m_remote = std::make_unique<TRemoteTarget>(BackupTarget);
     const auto finish = qScopeGuard([this, &front] {
         SharedFileSearchers().Reset(true);
         front.ProgressClose();
         FileList.clear();
         m_context.AntiSleep.SetEnabled(false);
+        // The rclone daemon ends with the run.
+        m_remote.reset();
     });
     // Probed once per run: a target that ignores letter case holds "Case.txt" and "case.txt" as
-    // one file, which the decision must know to keep one source from overwriting another.
-    const bool ignoresCase = TTargetFolder::Open(BackupTarget, {}).IgnoresLetterCase();
+    // one file, which the decision must know to keep one source from overwriting another. A
+    // remote is taken as it names its files (asking would cost a request to the server).
+    const bool ignoresCase = !m_remote && TTargetFolder::Open(BackupTarget, {}).IgnoresLetterCase();
     int row = -1;
     m_keepDays =
         m_context.Store.ProfileList.Seek(IDKey, row)
             ? std::max<qint64>(m_context.Store.ProfileList.GetTokenAsInt(row, "KeepVersions"), 0)
             : 0;
+    if (m_remote && m_keepDays > 0) {
+        m_context.Log.AddLog(QStringLiteral("Replaced copies are not kept on a remote target: ") +
+                             BackupTarget);
+        m_keepDays = 0;
+    }
     m_runStart = QDateTime::currentDateTime();
     m_versionPlace = {};
     m_decision.emplace(m_context.History, m_context.Log, FileConflict, m_checkInHist, ignoresCase,
-                       m_keepDays > 0);
+                       m_keepDays > 0, m_remote ? *m_remote : LocalTargets());
 
-    runPhases(IDKey, BackupTarget, DirStruct, startTick);
+    runPhases(IDKey, DirStruct, startTick);
     if (m_keepDays > 0 && m_result.Outcome != TRunOutcome::Stopped && !UserStopped())
         finishVersions();
     // The run has seen the stop and ends because of it; one that came after its last poll still
@@ -122,8 +138,7 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     return m_result;
 }
 
-void TBackupRun::runPhases(const QString &IDKey, const QString &BackupTarget, TDirStruct DirStruct,
-                           quint32 startTick)
+void TBackupRun::runPhases(const QString &IDKey, TDirStruct DirStruct, quint32 startTick)
 {
     FrontEnd &front = m_context.Front;
     searchItems(IDKey, DirStruct);
@@ -137,6 +152,8 @@ void TBackupRun::runPhases(const QString &IDKey, const QString &BackupTarget, TD
                          .arg(totals.TotalFile)
                          .arg(totals.NewFileCount)
                          .arg(SizeText(totals.NewFileSize)));
+    if (remoteFailed())
+        return;
     if (UserStopped()) {
         announceEnd(TRunOutcome::Stopped);
         return;
@@ -154,14 +171,16 @@ void TBackupRun::runPhases(const QString &IDKey, const QString &BackupTarget, TD
         return;
     }
     front.ProgressClose();
-    if (!checkFreeSpace(BackupTarget) || !checkDataFreeSpace(IDKey))
+    if (m_remote && !m_remote->Connect() && remoteFailed())
+        return;
+    if (!checkFreeSpace() || !checkDataFreeSpace(IDKey))
         return;
 
-    const bool stopped = copyFiles();
+    const bool stopped = m_remote ? copyFilesRemote() : copyFiles();
     const TRunOutcome outcome = stopped                     ? TRunOutcome::Stopped
                                 : m_result.TargetError != 0 ? TRunOutcome::TargetFailed
                                                             : TRunOutcome::Done;
-    storeStatistics(IDKey, BackupTarget);
+    storeStatistics(IDKey);
     m_context.Log.AddLog(
         QStringLiteral("Copied = %1,  Error = %2").arg(m_result.Done).arg(m_result.Errors));
     if (outcome == TRunOutcome::TargetFailed)
@@ -181,6 +200,18 @@ void TBackupRun::runPhases(const QString &IDKey, const QString &BackupTarget, TD
             front.ShowLogsWindow();
     }
     showClosingStatus(startTick);
+}
+
+bool TBackupRun::remoteFailed()
+{
+    if (!m_remote || m_remote->Failure().isEmpty())
+        return false;
+    m_context.Log.AddLog(QStringLiteral("Error: ") + m_remote->Failure());
+    announceEnd(TRunOutcome::TargetUnreachable);
+    m_context.Front.ShowMessageDialog(QStringLiteral("Backup Target Unreachable"),
+                                      m_remote->Failure() +
+                                          QStringLiteral("\r\n\r\nNothing was copied.\r\n"));
+    return true;
 }
 
 void TBackupRun::announceEnd(TRunOutcome outcome)
@@ -213,7 +244,7 @@ void TBackupRun::searchItems(const QString &IDKey, TDirStruct DirStruct)
         m_decision->TargetIgnoresCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int i = 0; i < items.Count(); ++i) {
         TotalDir = i + 1;
-        if (UserStopped())
+        if (UserStopped() || (m_remote && !m_remote->Failure().isEmpty()))
             break;
         const TItemSearch item = ItemSearchOf(items, i);
         const QString &NewDirBase = targetBases[i];
@@ -240,7 +271,7 @@ bool TBackupRun::BackupFileFound(TFileSearchers &Searcher, const QString &Path,
                                  const TSearchRec &Rec)
 {
     WaitWhilePaused();
-    if (UserStopped()) {
+    if (UserStopped() || (m_remote && !m_remote->Failure().isEmpty())) {
         Searcher.StopSearch();
         return false;
     }
@@ -269,6 +300,8 @@ void TBackupRun::storeFolderLink(const QString &Path, const TSearchRec &Rec)
         ++m_result.LinkErrors;
         logFailure(source, target, text);
     };
+    if (m_remote)
+        return failed(QStringLiteral("A link to a folder cannot be kept on a remote target"));
     const QString takenBy = m_decision->TakeTarget(target, source);
     if (!takenBy.isEmpty())
         return failed(TargetTakenText(takenBy));
@@ -336,11 +369,11 @@ void TBackupRun::logFailure(const QString &source, const QString &target, const 
     m_context.Front.ProgressSetError(text);
 }
 
-bool TBackupRun::checkFreeSpace(const QString &BackupTarget)
+bool TBackupRun::checkFreeSpace()
 {
     const TDecisionTotals &totals = m_result.Totals;
     LogBuffer &log = m_context.Log;
-    const std::optional<qint64> free = m_context.DiskFree(BackupTarget);
+    const std::optional<qint64> free = targetFree();
     if (free && totals.NewNeedSize > *free) {
         announceEnd(TRunOutcome::NoSpace);
         m_context.Front.ShowMessageDialog(
@@ -388,12 +421,35 @@ struct TBackupRun::TPendingCopy {
     TCopyResult Failure;
 };
 
+std::optional<qint64> TBackupRun::targetFree()
+{
+    return m_remote ? m_remote->FreeSize() : m_context.DiskFree(m_backupTarget);
+}
+
+std::optional<qint64> TBackupRun::targetTotal()
+{
+    return m_remote ? m_remote->TotalSize() : m_context.DiskTotal(m_backupTarget);
+}
+
+void TBackupRun::startCopyPhase()
+{
+    m_context.Front.echoStatus(QStringLiteral("Copying ..."));
+    m_context.Front.ProgressCopyStart(QStringLiteral("Copying files ... "),
+                                      m_result.Totals.NewFileSize, m_result.Totals.NewFileCount);
+}
+
+void TBackupRun::announceLargeFile(const TWorkItem &item)
+{
+    if (item.Size > kStatusLineSize)
+        m_context.Front.echoStatus(QStringLiteral("Copying ") +
+                                   ShortenPath(item.Source, kStatusPathLength) +
+                                   QStringLiteral(" : ") + SizeText(item.Size));
+}
+
 bool TBackupRun::copyFiles()
 {
     FrontEnd &front = m_context.Front;
-    front.echoStatus(QStringLiteral("Copying ..."));
-    front.ProgressCopyStart(QStringLiteral("Copying files ... "), m_result.Totals.NewFileSize,
-                            m_result.Totals.NewFileCount);
+    startCopyPhase();
     const int workers = std::max(m_context.Store.CopyWorkers, 1);
     TCopyPool pool(workers);
     std::deque<TPendingCopy> pending;
@@ -482,10 +538,7 @@ TCopyResult TBackupRun::finishCopy(TCopyPool &pool, const TPendingCopy &pending)
 
 TCopyResult TBackupRun::copyHere(const TWorkItem &item)
 {
-    if (item.Size > kStatusLineSize)
-        m_context.Front.echoStatus(QStringLiteral("Copying ") +
-                                   ShortenPath(item.Source, kStatusPathLength) +
-                                   QStringLiteral(" : ") + SizeText(item.Size));
+    announceLargeFile(item);
     std::shared_ptr<const TTargetFolder> folder;
     QString name;
     TCopyResult copy;
@@ -493,6 +546,116 @@ TCopyResult TBackupRun::copyHere(const TWorkItem &item)
         copy = CopyOneFile(item.Source, *folder, name, m_context.Front, item.TargetSeenMissing,
                            versionPlaceOf(FolderPart(item.Target())));
     return copy;
+}
+
+struct TBackupRun::TRemoteCopy {
+    const TWorkItem *Item = nullptr;
+    // The rclone job; none when the copy failed before one started.
+    std::optional<qint64> Job;
+    bool Done = false;
+    TCopyResult Result;
+};
+
+bool TBackupRun::copyFilesRemote()
+{
+    FrontEnd &front = m_context.Front;
+    startCopyPhase();
+    std::deque<TRemoteCopy> pending;
+    size_t next = 0;
+    bool stopped = false;
+    // After a stop nothing new starts; the copies that arrived are still recorded.
+    bool ended = false;
+    while (!pending.empty() || (!ended && next < FileList.size())) {
+        while (!ended && PauseFlag == RunFlagOff && next < FileList.size() &&
+               pending.size() < kRemoteJobsInFlight)
+            pending.push_back(startRemoteCopy(FileList[next++]));
+        for (TRemoteCopy &copy : pending)
+            pollRemoteCopy(copy);
+        // Recorded in work-list order, as the local copies are.
+        while (!pending.empty() && pending.front().Done) {
+            const TRemoteCopy copy = std::move(pending.front());
+            pending.pop_front();
+            if (ended && !copy.Result.Copied)
+                continue;
+            if (copy.Result.Copied && copy.Item->Size > 0)
+                front.ProgressFileUpdate(copy.Item->Size, copy.Item->Size);
+            recordCopy(*copy.Item, copy.Result);
+            front.ProgressCopyUpdate(m_result.Done, m_result.Bytes, m_result.Errors);
+        }
+        if (!pending.empty() && pending.front().Job && pending.front().Item->Size > kPooledFileSize)
+            front.ProgressFileUpdate(pending.front().Item->Size,
+                                     m_remote->JobBytes(*pending.front().Job));
+        if (pending.empty())
+            WaitWhilePaused();
+        else
+            QThread::msleep(kWaitSliceMs);
+        if (!ended && UserStopped()) {
+            stopped = ended = true;
+            stopRemoteCopies(pending);
+            // The copy the run was waiting for is the one the stop broke off, as in a local
+            // run: it is logged, the others that did not arrive are not.
+            if (!pending.empty() && !pending.front().Result.Copied) {
+                recordCopy(*pending.front().Item, pending.front().Result);
+                front.ProgressCopyUpdate(m_result.Done, m_result.Bytes, m_result.Errors);
+                pending.pop_front();
+            }
+        }
+    }
+    return stopped;
+}
+
+TBackupRun::TRemoteCopy TBackupRun::startRemoteCopy(const TWorkItem &item)
+{
+    TRemoteCopy copy;
+    copy.Item = &item;
+    if (!item.TakenBy.isEmpty()) {
+        copy.Done = true;
+        copy.Result.FailureText = TargetTakenText(item.TakenBy);
+        return copy;
+    }
+    announceLargeFile(item);
+    QString error;
+    copy.Job = m_remote->StartCopy(item.Source, item.Target(), error);
+    if (!copy.Job) {
+        copy.Done = true;
+        copy.Result.FailureText = error;
+    }
+    return copy;
+}
+
+void TBackupRun::pollRemoteCopy(TRemoteCopy &copy)
+{
+    if (copy.Done)
+        return;
+    const TRemoteTarget::TJobState state = m_remote->JobState(*copy.Job);
+    if (!state.Finished)
+        return;
+    copy.Done = true;
+    const QString target = copy.Item->Target();
+    QString error = state.Error;
+    if (state.Succeeded && m_remote->Arrive(target, error)) {
+        copy.Result.Copied = true;
+        return;
+    }
+    m_remote->RemovePart(target);
+    copy.Result.FailureText = StopFlag != RunFlagOff ? CopyFailureText(ECANCELED) : error;
+}
+
+void TBackupRun::stopRemoteCopies(std::deque<TRemoteCopy> &copies)
+{
+    for (const TRemoteCopy &copy : copies)
+        if (!copy.Done)
+            m_remote->StopJob(*copy.Job);
+    const auto allDone = [&copies] {
+        return std::all_of(copies.begin(), copies.end(),
+                           [](const TRemoteCopy &copy) { return copy.Done; });
+    };
+    while (!allDone()) {
+        for (TRemoteCopy &copy : copies)
+            pollRemoteCopy(copy);
+        QThread::msleep(kWaitSliceMs);
+        PumpEvents();
+    }
 }
 
 bool TBackupRun::prepareCopy(const TWorkItem &item, std::shared_ptr<const TTargetFolder> &folder,
@@ -572,17 +735,17 @@ void TBackupRun::showTargetFailure()
             .arg(m_result.Totals.NewFileCount));
 }
 
-void TBackupRun::storeStatistics(const QString &IDKey, const QString &BackupTarget)
+void TBackupRun::storeStatistics(const QString &IDKey)
 {
     try {
-        storeStatisticsOf(IDKey, BackupTarget);
+        storeStatisticsOf(IDKey);
     } catch (const FileError &error) {
         // The history and the log are still to be saved.
         LogSaveFailure(m_result, m_context.Log, QString::fromUtf8(error.what()), error.NoSpace());
     }
 }
 
-void TBackupRun::storeStatisticsOf(const QString &IDKey, const QString &BackupTarget)
+void TBackupRun::storeStatisticsOf(const QString &IDKey)
 {
     DataStore &store = m_context.Store;
     store.SetProfileBackupDate(IDKey, QDate::currentDate());
@@ -592,9 +755,9 @@ void TBackupRun::storeStatisticsOf(const QString &IDKey, const QString &BackupTa
     store.SetProfileIntByKey(IDKey, QStringLiteral("BackupedFile"), count);
     store.SetProfileIntByKey(IDKey, QStringLiteral("BackupedSize"), size);
     // A file system that cannot tell its sizes keeps the figures of the last run that could.
-    if (const auto free = m_context.DiskFree(BackupTarget))
+    if (const auto free = targetFree())
         store.SetProfileIntByKey(IDKey, QStringLiteral("DiskFree"), *free);
-    if (const auto total = m_context.DiskTotal(BackupTarget))
+    if (const auto total = targetTotal())
         store.SetProfileIntByKey(IDKey, QStringLiteral("DiskSize"), *total);
 }
 

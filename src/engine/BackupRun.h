@@ -13,12 +13,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class LogBuffer;
 class TCopyPool;
+class TRemoteTarget;
 struct TCopyResult;
 class TFileSearchers;
 struct TSearchError;
@@ -31,6 +33,7 @@ enum class TRunOutcome {
     NoSpace,      // the new files do not fit on the target disk, or the run's records on the
                   // disk of the Data folder
     TargetFailed, // an error that every later copy would meet ended the copy phase: TargetError
+    TargetUnreachable, // a remote target (rclone) did not answer; nothing was copied
 };
 
 struct TBackupResult {
@@ -70,8 +73,10 @@ class TBackupRun
 public:
     // `CheckInHist`: the confirmation's history check box.
     TBackupRun(TEngineContext &context, bool CheckInHist);
+    ~TBackupRun();
 
-    // `BackupTarget` ends with "/". The history of the profile must be open. A profile that
+    // `BackupTarget` ends with "/"; it is a local folder or an rclone remote ("name:folder/").
+    // The history of the profile must be open. A profile that
     // keeps versions ("KeepVersions": days) keeps each copy the run replaces, and the run
     // removes the versions older than that.
     TBackupResult GoBackup(const QString &IDKey, const QString &BackupTarget,
@@ -79,8 +84,7 @@ public:
 
 private:
     // The phases of the run; their outcome is left in m_result.
-    void runPhases(const QString &IDKey, const QString &BackupTarget, TDirStruct DirStruct,
-                   quint32 startTick);
+    void runPhases(const QString &IDKey, TDirStruct DirStruct, quint32 startTick);
     bool BackupFileFound(TFileSearchers &Searcher, const QString &Path, const TSearchRec &Rec);
     void searchItems(const QString &IDKey, TDirStruct DirStruct);
     // Keeps the link to a folder found as `Rec` in `Path` as a link in the target.
@@ -95,7 +99,7 @@ private:
     void finishVersions();
     void logFailure(const QString &source, const QString &target, const QString &text);
     // False, after telling the user, when the new files do not fit.
-    bool checkFreeSpace(const QString &BackupTarget);
+    bool checkFreeSpace();
     // False, after telling the user, when the disk of the Data folder has no room for the
     // run's history and log.
     bool checkDataFreeSpace(const QString &IDKey);
@@ -103,6 +107,24 @@ private:
     // by one here with progress inside the file. Every file is recorded in work-list order.
     // True when the loop was ended by a stop.
     bool copyFiles();
+    // The same for a remote target: each file one rclone job, several in flight; a pause starts
+    // no new job and lets those under way finish.
+    bool copyFilesRemote();
+    struct TRemoteCopy;
+    TRemoteCopy startRemoteCopy(const TWorkItem &item);
+    // Notes the end of the copy's job, once it has ended, and gives the copy its name.
+    void pollRemoteCopy(TRemoteCopy &copy);
+    // Ends the jobs under way and waits for them; those that had arrived stay copied.
+    void stopRemoteCopies(std::deque<TRemoteCopy> &copies);
+    // The copy window and the status line at the start of the copy phase.
+    void startCopyPhase();
+    // The status line that names a large file as its copy starts.
+    void announceLargeFile(const TWorkItem &item);
+    // The target's free and total bytes: its file system's, or the remote storage's.
+    std::optional<qint64> targetFree();
+    std::optional<qint64> targetTotal();
+    // True, after telling the user, when a remote target stopped answering.
+    bool remoteFailed();
     // A file's copy handed to the pool, or its failure when no copy is to be made.
     struct TPendingCopy;
     TPendingCopy startCopy(TCopyPool &pool, const TWorkItem &item);
@@ -125,8 +147,8 @@ private:
     QString sourceErrorNote() const;
     // The one message for a copy phase that a target's failure ended.
     void showTargetFailure();
-    void storeStatistics(const QString &IDKey, const QString &BackupTarget);
-    void storeStatisticsOf(const QString &IDKey, const QString &BackupTarget);
+    void storeStatistics(const QString &IDKey);
+    void storeStatisticsOf(const QString &IDKey);
     void showClosingStatus(quint32 startTick);
     // Sets the run's outcome and tells the front end, before a summary or message waits for the
     // user.
@@ -140,6 +162,8 @@ private:
     qint64 TotalDir = 0;
     TBackupResult m_result;
     QString m_backupTarget;
+    // The run's remote target; none for a local folder.
+    std::unique_ptr<TRemoteTarget> m_remote;
     QString m_idKey;
     QString m_openFolderPath;
     std::shared_ptr<const TTargetFolder> m_openFolder;

@@ -20,7 +20,23 @@ QString rebased(const QString &base, const QString &path, qsizetype skip)
     return result;
 }
 
+class TLocalTargets : public TTargetLookup
+{
+public:
+    bool Exists(const QString &target) override { return FileExists(target); }
+    bool RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time) override
+    {
+        return ::RegularFileSizeAndTime(target, size, time);
+    }
+};
+
 } // namespace
+
+TTargetLookup &LocalTargets()
+{
+    static TLocalTargets local;
+    return local;
+}
 
 QString TWorkItem::Target() const
 {
@@ -38,7 +54,8 @@ QString TWorkItem::DateText() const
 }
 
 bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Option,
-               const TSearchRec &Rec, qint64 &SpaceNeeded, bool *TargetSeenMissing)
+               const TSearchRec &Rec, qint64 &SpaceNeeded, bool *TargetSeenMissing,
+               TTargetLookup &targets)
 {
     SpaceNeeded = 0;
     bool ignored = false;
@@ -50,7 +67,7 @@ bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Optio
     // look-up per file and tell nothing newer.
     switch (Option) {
     case fcSkip:
-        if (FileExists(Target))
+        if (targets.Exists(Target))
             return false;
         missing = true;
         SpaceNeeded = Rec.Size;
@@ -61,12 +78,12 @@ bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Optio
     case fcUpdate: {
         qint64 targetSize = 0;
         TFileTime targetTime = 0;
-        if (!RegularFileSizeAndTime(Target, targetSize, targetTime)) {
+        if (!targets.RegularFileSizeAndTime(Target, targetSize, targetTime)) {
             missing = true;
             SpaceNeeded = Rec.Size;
             return true;
         }
-        if (Rec.Size == targetSize && TimesClose(Rec.TimeMs, targetTime))
+        if (Rec.Size == targetSize && (!targets.KeepsTimes() || TimesClose(Rec.TimeMs, targetTime)))
             return false;
         SpaceNeeded = Rec.Size - targetSize;
         return true;
@@ -93,8 +110,9 @@ QString TargetTakenText(const QString &takenBy)
 }
 
 TNewFileDecision::TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
-                                   bool checkInHist, bool targetIgnoresCase, bool keepsReplaced)
-    : m_history(history), m_log(log), m_option(option),
+                                   bool checkInHist, bool targetIgnoresCase, bool keepsReplaced,
+                                   TTargetLookup &targets)
+    : m_history(history), m_log(log), m_targets(targets), m_option(option),
       m_useHistory(checkInHist && option == fcUpdate), m_targetIgnoresCase(targetIgnoresCase),
       m_keepsReplaced(keepsReplaced)
 {
@@ -155,7 +173,7 @@ void TNewFileDecision::recordKeptCopy(const QString &source, const QString &targ
         return;
     qint64 size = 0;
     TFileTime time = 0;
-    if (RegularFileSizeAndTime(target, size, time))
+    if (m_targets.RegularFileSizeAndTime(target, size, time))
         recordUpToDate(source, QString::number(size), DateTimeText(time));
 }
 
@@ -202,7 +220,8 @@ bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
     }
     qint64 spaceNeeded = 0;
     const QString target = item.Target();
-    if (!NeedsCopy(item.Source, target, m_option, Rec, spaceNeeded, &item.TargetSeenMissing)) {
+    if (!NeedsCopy(item.Source, target, m_option, Rec, spaceNeeded, &item.TargetSeenMissing,
+                   m_targets)) {
         if (m_option == fcSkip)
             recordKeptCopy(item.Source, target);
         else

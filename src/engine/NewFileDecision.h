@@ -38,12 +38,31 @@ struct TWorkItem {
     QString DateText() const;
 };
 
+// What the decision learns about target paths: from the local file system, or from the listings
+// of a remote target.
+class TTargetLookup
+{
+public:
+    virtual ~TTargetLookup() = default;
+    // Something (a file, a folder) is at `target`.
+    virtual bool Exists(const QString &target) = 0;
+    // A regular file is at `target`: its size and last-write time.
+    virtual bool RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time) = 0;
+    // False where the target gives every copy the time it arrived (some servers): an update then
+    // goes by the size alone, or it would copy every file again on every run.
+    virtual bool KeepsTimes() { return true; }
+};
+
+// The local file system's answers.
+TTargetLookup &LocalTargets();
+
 // Whether the file at `Source` (found as `Rec`) is to be copied to `Target` under `Option`;
 // `SpaceNeeded` receives what the copy adds to the target disk (negative when an update makes
 // the file smaller). A source that is its own target is never taken. `TargetSeenMissing` (when
 // given) tells whether the target path was looked at and held no file.
 bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Option,
-               const TSearchRec &Rec, qint64 &SpaceNeeded, bool *TargetSeenMissing = nullptr);
+               const TSearchRec &Rec, qint64 &SpaceNeeded, bool *TargetSeenMissing = nullptr,
+               TTargetLookup &targets = LocalTargets());
 
 // True when both texts are "yyyy-mm-dd hh:nn:ss" moments less than 5 seconds apart. Any other
 // text never compares as the same date.
@@ -68,8 +87,10 @@ class TNewFileDecision
 public:
     // `targetIgnoresCase`: the target's file system takes "Case.txt" and "case.txt" for one name.
     // `keepsReplaced`: the run keeps the copies it replaces, so a replaced copy frees no space.
+    // `targets`: where the target paths are looked up.
     TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
-                     bool checkInHist, bool targetIgnoresCase, bool keepsReplaced = false);
+                     bool checkInHist, bool targetIgnoresCase, bool keepsReplaced = false,
+                     TTargetLookup &targets = LocalTargets());
 
     // The item being searched: its source base and target base, both ending with "/". The
     // previous item's files must all be decided (DecidePending). With `trackTargets` every
@@ -109,6 +130,7 @@ private:
 
     BackgroundHistory &m_history;
     LogBuffer &m_log;
+    TTargetLookup &m_targets;
     TFileConflict m_option;
     bool m_useHistory;
     bool m_targetIgnoresCase;

@@ -38,6 +38,9 @@ TRunNotice MakeRunNotice(const QString &profileName, const BackupEngine::TBackup
         return {subject + QStringLiteral("failed"),
                 QStringLiteral("The target failed (%1): ").arg(ErrorText(result.TargetError)) +
                     copiedText(result)};
+    case TRunOutcome::TargetUnreachable:
+        return {subject + QStringLiteral("failed"),
+                QStringLiteral("The backup target did not answer: nothing was copied.")};
     case TRunOutcome::Stopped:
         return {subject + QStringLiteral("stopped"), copiedText(result)};
     case TRunOutcome::NoNewFiles:

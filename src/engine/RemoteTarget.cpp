@@ -1,0 +1,261 @@
+#include "RemoteTarget.h"
+
+#include "core/platform/FileNames.h"
+#include "core/platform/OwnFiles.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace
+{
+
+// rclone's remote names: letters, digits and "_-.+@ ", not starting with a blank.
+const QRegularExpression kRemoteName(QStringLiteral("^[A-Za-z0-9_.+@-][A-Za-z0-9_.+@ -]*:"));
+// rclone's precision for a backend that cannot keep a file's time: 100 years, in nanoseconds.
+constexpr qint64 kTimesNotKept = 100LL * 365 * 24 * 3600 * 1000 * 1000 * 1000;
+// Longer temporary names fall back to a hashed one: most servers take 255 bytes per name.
+constexpr qsizetype kLongestPartName = 200;
+// The first request of a run is asked once: a server that does not answer fails the run at
+// once instead of after rclone's ten attempts.
+const QJsonObject kAskOnce{
+    {QStringLiteral("_config"), QJsonObject{{QStringLiteral("LowLevelRetries"), 1}}}};
+
+QString folderOf(const QString &path)
+{
+    return path.first(path.lastIndexOf(u'/') + 1);
+}
+
+// rclone's times are RFC 3339 with up to nine digits of fractions; ours are milliseconds.
+TFileTime parsedTime(const QString &text)
+{
+    static const QRegularExpression finerThanMs(QStringLiteral("(\\.\\d{3})\\d+"));
+    QString trimmed = text;
+    trimmed.replace(finerThanMs, QStringLiteral("\\1"));
+    return QDateTime::fromString(trimmed, Qt::ISODateWithMs).toMSecsSinceEpoch();
+}
+
+} // namespace
+
+bool IsRemoteTarget(const QString &target)
+{
+    return !target.startsWith(u'/') && kRemoteName.match(target).hasMatch();
+}
+
+QString RemoteTargetProblem(const QString &target)
+{
+    const QString name = target.first(target.indexOf(u':'));
+    if (RcloneProgram().isEmpty())
+        return QStringLiteral("rclone is not installed: a backup to a server or cloud storage "
+                              "(%1) goes through it (Debian package rclone).")
+            .arg(target);
+    QStringList remotes;
+    QString error;
+    if (!ListRcloneRemotes(remotes, error))
+        return error;
+    if (!remotes.contains(name))
+        return QStringLiteral("No rclone remote is named \"%1\"; rclone listremotes shows the "
+                              "configured ones, rclone config adds one.")
+            .arg(name);
+    if (target.sliced(name.size() + 1).isEmpty())
+        return QStringLiteral("Give a folder on the remote: %1:FOLDER").arg(name);
+    return QString();
+}
+
+TRemoteTarget::TRemoteTarget(const QString &target)
+{
+    const qsizetype colon = target.indexOf(u':');
+    m_remote = target.first(colon + 1);
+    m_folder = target.sliced(colon + 1);
+    while (m_folder.size() > 1 && m_folder.endsWith(u'/'))
+        m_folder.chop(1);
+}
+
+bool TRemoteTarget::Connect()
+{
+    if (m_connected || !m_failure.isEmpty())
+        return m_connected;
+    QString error;
+    if (!m_daemon.Start(error)) {
+        m_failure = error;
+        return false;
+    }
+    QJsonObject mkdir = kAskOnce;
+    mkdir.insert(QStringLiteral("fs"), m_remote);
+    mkdir.insert(QStringLiteral("remote"), m_folder);
+    const TRcloneReply made = m_daemon.Call(QStringLiteral("operations/mkdir"), mkdir);
+    if (!made.Ok()) {
+        m_failure = QStringLiteral("The backup target %1%2 cannot be reached: %3")
+                        .arg(m_remote, m_folder, made.Error);
+        return false;
+    }
+    const TRcloneReply info = m_daemon.Call(QStringLiteral("operations/fsinfo"),
+                                            QJsonObject{{QStringLiteral("fs"), m_remote}});
+    m_keepsTimes =
+        !info.Ok() || info.Body.value(QStringLiteral("Precision")).toInteger() < kTimesNotKept;
+    m_connected = true;
+    return true;
+}
+
+TRcloneReply TRemoteTarget::call(const QString &method, QJsonObject parameters)
+{
+    if (!Connect()) {
+        TRcloneReply failed;
+        failed.Error = m_failure;
+        return failed;
+    }
+    return m_daemon.Call(method, parameters);
+}
+
+const QJsonObject &TRemoteTarget::about()
+{
+    if (!m_about) {
+        const TRcloneReply reply =
+            call(QStringLiteral("operations/about"), {{QStringLiteral("fs"), m_remote}});
+        m_about = reply.Ok() ? reply.Body : QJsonObject();
+    }
+    return *m_about;
+}
+
+std::optional<qint64> TRemoteTarget::FreeSize()
+{
+    const QJsonValue free = about().value(QStringLiteral("free"));
+    return free.isDouble() ? std::optional<qint64>(free.toInteger()) : std::nullopt;
+}
+
+std::optional<qint64> TRemoteTarget::TotalSize()
+{
+    const QJsonValue total = about().value(QStringLiteral("total"));
+    return total.isDouble() ? std::optional<qint64>(total.toInteger()) : std::nullopt;
+}
+
+QString TRemoteTarget::remotePath(const QString &target) const
+{
+    return target.sliced(m_remote.size());
+}
+
+QString TRemoteTarget::partPath(const QString &target) const
+{
+    const QString path = remotePath(target);
+    const QString folder = folderOf(path);
+    const QString name = path.sliced(folder.size());
+    QString part = u'.' + name + PartFileSuffix;
+    if (part.toUtf8().size() > kLongestPartName)
+        part = u'.' +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex()) +
+               PartFileSuffix;
+    return folder + part;
+}
+
+std::optional<TRemoteTarget::TListedFile> TRemoteTarget::listed(const QString &target)
+{
+    const QString folder = folderOf(remotePath(target));
+    if (folder != m_listedFolder) {
+        m_listedFolder = folder;
+        m_listing.clear();
+        QString listedPath = folder;
+        if (listedPath.size() > 1)
+            listedPath.chop(1);
+        const TRcloneReply reply =
+            call(QStringLiteral("operations/list"),
+                 {{QStringLiteral("fs"), m_remote}, {QStringLiteral("remote"), listedPath}});
+        // 404: the folder is not there yet, so it holds nothing.
+        if (!reply.Ok() && reply.Status != 404 && m_failure.isEmpty())
+            m_failure = QStringLiteral("The backup target %1%2 cannot be listed: %3")
+                            .arg(m_remote, listedPath, reply.Error);
+        for (const QJsonValue &value : reply.Body.value(QStringLiteral("list")).toArray()) {
+            const QJsonObject entry = value.toObject();
+            m_listing.insert(entry.value(QStringLiteral("Name")).toString(),
+                             {!entry.value(QStringLiteral("IsDir")).toBool(),
+                              entry.value(QStringLiteral("Size")).toInteger(),
+                              parsedTime(entry.value(QStringLiteral("ModTime")).toString())});
+        }
+    }
+    const auto found = m_listing.constFind(target.sliced(target.lastIndexOf(u'/') + 1));
+    if (found == m_listing.cend())
+        return std::nullopt;
+    return *found;
+}
+
+bool TRemoteTarget::Exists(const QString &target)
+{
+    return listed(target).has_value();
+}
+
+bool TRemoteTarget::RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time)
+{
+    const std::optional<TListedFile> file = listed(target);
+    if (!file || !file->Regular)
+        return false;
+    size = file->Size;
+    time = file->Time;
+    return true;
+}
+
+bool TRemoteTarget::KeepsTimes()
+{
+    Connect();
+    return m_keepsTimes;
+}
+
+std::optional<qint64> TRemoteTarget::StartCopy(const QString &source, const QString &target,
+                                               QString &error)
+{
+    // rclone takes names as UTF-8 text: a name that is not would reach it as another name.
+    if (TextToFileName(source) != source.toUtf8() || TextToFileName(target) != target.toUtf8()) {
+        error = QStringLiteral("The name is not UTF-8 text, which rclone needs");
+        return std::nullopt;
+    }
+    const TRcloneReply reply = call(QStringLiteral("operations/copyfile"),
+                                    {{QStringLiteral("srcFs"), QStringLiteral("/")},
+                                     {QStringLiteral("srcRemote"), source.sliced(1)},
+                                     {QStringLiteral("dstFs"), m_remote},
+                                     {QStringLiteral("dstRemote"), partPath(target)},
+                                     {QStringLiteral("_async"), true}});
+    if (!reply.Ok()) {
+        error = reply.Error;
+        return std::nullopt;
+    }
+    return reply.Body.value(QStringLiteral("jobid")).toInteger();
+}
+
+TRemoteTarget::TJobState TRemoteTarget::JobState(qint64 job)
+{
+    const TRcloneReply reply = call(QStringLiteral("job/status"), {{QStringLiteral("jobid"), job}});
+    if (!reply.Ok())
+        return {true, false, reply.Error};
+    return {reply.Body.value(QStringLiteral("finished")).toBool(),
+            reply.Body.value(QStringLiteral("success")).toBool(),
+            reply.Body.value(QStringLiteral("error")).toString()};
+}
+
+qint64 TRemoteTarget::JobBytes(qint64 job)
+{
+    const TRcloneReply reply = call(QStringLiteral("core/stats"),
+                                    {{QStringLiteral("group"), QStringLiteral("job/%1").arg(job)}});
+    return reply.Body.value(QStringLiteral("bytes")).toInteger();
+}
+
+void TRemoteTarget::StopJob(qint64 job)
+{
+    call(QStringLiteral("job/stop"), {{QStringLiteral("jobid"), job}});
+}
+
+bool TRemoteTarget::Arrive(const QString &target, QString &error)
+{
+    const TRcloneReply reply = call(QStringLiteral("operations/movefile"),
+                                    {{QStringLiteral("srcFs"), m_remote},
+                                     {QStringLiteral("srcRemote"), partPath(target)},
+                                     {QStringLiteral("dstFs"), m_remote},
+                                     {QStringLiteral("dstRemote"), remotePath(target)}});
+    error = reply.Error;
+    return reply.Ok();
+}
+
+void TRemoteTarget::RemovePart(const QString &target)
+{
+    call(QStringLiteral("operations/deletefile"),
+         {{QStringLiteral("fs"), m_remote}, {QStringLiteral("remote"), partPath(target)}});
+}

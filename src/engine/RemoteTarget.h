@@ -1,0 +1,96 @@
+#pragma once
+
+// A backup target on a server, a NAS or cloud storage: an rclone remote and a folder on it,
+// written "name:folder". rclone (driven as a daemon started for the run) does the talking; the
+// backup stays plain files that any client of the storage can browse.
+//
+// Nothing here reaches the server before the run needs it: a run whose files the history
+// answers for makes no request at all. The first request checks that the server answers and
+// makes the target folder; a failure there ends the run before anything is copied.
+//
+// Each file's copy is one rclone job into a hidden temporary name beside the target
+// ("." + name + ".fernhold-part"), moved to its name on the server once the job succeeded: a
+// stopped or failed copy never leaves part of a file under the final name, nor costs the
+// previous copy.
+
+#include "NewFileDecision.h"
+#include "core/platform/RcloneDaemon.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// True when `target` names an rclone remote ("name:folder") rather than a local folder: a local
+// target is an absolute path, and a remote's name holds no "/".
+bool IsRemoteTarget(const QString &target);
+
+// Why the remote target `target` cannot be used, before any run: rclone is missing, the remote is
+// not configured, or no folder is given. Empty when it can.
+QString RemoteTargetProblem(const QString &target);
+
+class TRemoteTarget : public TTargetLookup
+{
+public:
+    // `target`: "name:folder/", as the run's backup target.
+    explicit TRemoteTarget(const QString &target);
+
+    // Starts rclone, checks that the server answers and makes the target folder (once per run).
+    // False when it does not; Failure() tells why.
+    bool Connect();
+    // The first failure that ended the talk with the server; empty while there was none.
+    const QString &Failure() const { return m_failure; }
+
+    // Free and total bytes of the storage; nothing when the backend does not tell.
+    std::optional<qint64> FreeSize();
+    std::optional<qint64> TotalSize();
+
+    // TTargetLookup, from a listing of each target folder (one request per folder). A folder
+    // that cannot be listed counts as empty and records the failure.
+    bool Exists(const QString &target) override;
+    bool RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time) override;
+    bool KeepsTimes() override;
+
+    // One file's copy: starts the rclone job that copies `source` to the temporary name of
+    // `target`. The job's number, or nothing with the reason in `error`.
+    std::optional<qint64> StartCopy(const QString &source, const QString &target, QString &error);
+    struct TJobState {
+        bool Finished = false;
+        bool Succeeded = false;
+        QString Error;
+    };
+    TJobState JobState(qint64 job);
+    // Bytes the job has copied so far.
+    qint64 JobBytes(qint64 job);
+    // Asks rclone to end the job.
+    void StopJob(qint64 job);
+    // Gives the copy of a finished job its name. False, with the reason in `error`, when the
+    // server refuses.
+    bool Arrive(const QString &target, QString &error);
+    // Removes what an ended job left under its temporary name.
+    void RemovePart(const QString &target);
+
+private:
+    struct TListedFile {
+        bool Regular = false;
+        qint64 Size = 0;
+        TFileTime Time = 0;
+    };
+    // The entry at `target`, from the listing of its folder; nothing when there is none.
+    std::optional<TListedFile> listed(const QString &target);
+    // `target` as a path on the remote (what follows "name:").
+    QString remotePath(const QString &target) const;
+    QString partPath(const QString &target) const;
+    TRcloneReply call(const QString &method, QJsonObject parameters);
+    // The storage's "about" figures, read once.
+    const QJsonObject &about();
+
+    QString m_remote; // "name:"
+    QString m_folder; // the folder on the remote, without a trailing "/"
+    TRcloneDaemon m_daemon;
+    bool m_connected = false;
+    bool m_keepsTimes = true;
+    QString m_failure;
+    std::optional<QJsonObject> m_about;
+    QString m_listedFolder;
+    QHash<QString, TListedFile> m_listing;
+};
