@@ -554,6 +554,9 @@ struct TBackupRun::TRemoteCopy {
     std::optional<qint64> Job;
     bool Done = false;
     TCopyResult Result;
+    // The first copy in work-list order that a stop broke off: logged, as the copy a local run
+    // was making when the stop came; the others that did not arrive are not.
+    bool BrokenOff = false;
 };
 
 bool TBackupRun::copyFilesRemote()
@@ -575,7 +578,7 @@ bool TBackupRun::copyFilesRemote()
         while (!pending.empty() && pending.front().Done) {
             const TRemoteCopy copy = std::move(pending.front());
             pending.pop_front();
-            if (ended && !copy.Result.Copied)
+            if (ended && !copy.Result.Copied && !copy.BrokenOff)
                 continue;
             if (copy.Result.Copied && copy.Item->Size > 0)
                 front.ProgressFileUpdate(copy.Item->Size, copy.Item->Size);
@@ -592,13 +595,6 @@ bool TBackupRun::copyFilesRemote()
         if (!ended && UserStopped()) {
             stopped = ended = true;
             stopRemoteCopies(pending);
-            // The copy the run was waiting for is the one the stop broke off, as in a local
-            // run: it is logged, the others that did not arrive are not.
-            if (!pending.empty() && !pending.front().Result.Copied) {
-                recordCopy(*pending.front().Item, pending.front().Result);
-                front.ProgressCopyUpdate(m_result.Done, m_result.Bytes, m_result.Errors);
-                pending.pop_front();
-            }
         }
     }
     return stopped;
@@ -656,6 +652,10 @@ void TBackupRun::stopRemoteCopies(std::deque<TRemoteCopy> &copies)
         QThread::msleep(kWaitSliceMs);
         PumpEvents();
     }
+    const auto brokenOff = std::find_if(
+        copies.begin(), copies.end(), [](const TRemoteCopy &copy) { return !copy.Result.Copied; });
+    if (brokenOff != copies.end())
+        brokenOff->BrokenOff = true;
 }
 
 bool TBackupRun::prepareCopy(const TWorkItem &item, std::shared_ptr<const TTargetFolder> &folder,

@@ -15,7 +15,6 @@
 #include "ui/windows/MainWindow.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,17 +90,6 @@ ModalAnswer::Step FillItemsWindow(const QString &folder, const QString &exclusio
     };
 }
 
-// Every file below `folder`, relative to it.
-QStringList FilesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next().mid(folder.size()));
-    files.sort();
-    return files;
-}
-
 } // namespace
 
 class TestProfileEndToEnd : public QObject
@@ -159,7 +147,7 @@ private slots:
         const QString layoutFolder = layout == 0   ? QString("docs/")
                                      : layout == 1 ? base
                                                    : SlashToUnderscore(base.chopped(1)) + "/";
-        QCOMPARE(FilesBelow(target), (QStringList{".fernhold-target", layoutFolder + "report.txt",
+        QCOMPARE(filesBelow(target), (QStringList{".fernhold-target", layoutFolder + "report.txt",
                                                   layoutFolder + "sub/plan.txt"}));
         QCOMPARE(program.Store().ProfileList.GetTokenStr(0, "DirCount"), "1");
         QCOMPARE(program.Store().ProfileList.GetTokenStr(0, "FileConflict"), "0");

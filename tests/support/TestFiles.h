@@ -29,6 +29,9 @@ QByteArray readBytes(const QString &path);
 // Every entry of a folder, hidden ones included, by name.
 QStringList folderEntries(const QString &folder);
 
+// Every file below `folder`, hidden ones included, by path relative to it, sorted.
+QStringList filesBelow(const QString &folder);
+
 // Sets the last-write time of an existing file or folder.
 bool setModified(const QString &path, const QDateTime &when);
 

@@ -4,9 +4,10 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
-TToolRun RunTool(const QStringList &arguments)
+TToolRun RunTool(const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess tool;
+    tool.setProcessEnvironment(environment);
     tool.start(FERNHOLD_CLI_PATH, arguments);
     const QDeadlineTimer limit(60000);
     while (tool.state() != QProcess::NotRunning && !limit.hasExpired()) {

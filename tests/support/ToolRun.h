@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +12,10 @@ struct TToolRun {
     QString Err;
 };
 
-// Runs the built fernhold-cli with `arguments` to its end. Events are processed meanwhile, so
-// that a desktop program in the test's own process can serve it.
-TToolRun RunTool(const QStringList &arguments);
+// Runs the built fernhold-cli with `arguments` (in `environment`) to its end. Events are
+// processed meanwhile, so that a desktop program in the test's own process can serve it.
+TToolRun RunTool(const QStringList &arguments,
+                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 // Makes the profile "Docs" in the Data folder `data` with the tool, as a user would, and adds
 // `paths` to it (with --allow-missing, so that one may be missing). True when every step

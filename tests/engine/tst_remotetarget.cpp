@@ -1,0 +1,333 @@
+#include "core/TextHelpers.h"
+#include "engine/RemoteTarget.h"
+#include "support/RcloneServers.h"
+#include "support/TestFiles.h"
+#include "support/ToolRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <memory>
+
+namespace
+{
+
+const QDateTime kOldTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC);
+
+// A source tree, a data folder with the profile "Docs" that backs it up, and the tool run with
+// the test servers' rclone configuration.
+class RemoteFixture
+{
+public:
+    explicit RemoteFixture(const RcloneServers &servers)
+        : Data(Root.folder("Data")), Source(Root.folder("src")), Environment(servers.Environment())
+    {
+        Root.write("src/a.txt", "alpha", kOldTime);
+        Root.write("src/sub/b.txt", "bravo bravo", kOldTime);
+        Root.write("src/sub/deeper/c.bin", QByteArray(300000, 'c'), kOldTime);
+    }
+
+    bool MakeProfile()
+    {
+        return Run({"create", "Docs"}).ExitCode == 0 &&
+               Run({"add", "Docs", Source}).ExitCode == 0 &&
+               Run({"options", "Docs", "--conflict", "update"}).ExitCode == 0;
+    }
+
+    TToolRun Run(const QStringList &arguments)
+    {
+        return RunTool(QStringList{"--data", Data} + arguments, Environment);
+    }
+
+    QString Log() const { return BytesToText(readBytes(Data + "Logs.txt")); }
+    QString History() const { return BytesToText(readBytes(Data + "Hist-0001.txt")); }
+
+    TestFolder Root;
+    QString Data;
+    QString Source;
+    QProcessEnvironment Environment;
+};
+
+} // namespace
+
+class TestRemoteTarget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void remoteTargetsAreToldFromLocalFolders_data();
+    void remoteTargetsAreToldFromLocalFolders();
+    void fullBackupArrivesByteForByte_data();
+    void fullBackupArrivesByteForByte();
+    void unchangedFilesCostNoRequestWithTheHistory_data();
+    void unchangedFilesCostNoRequestWithTheHistory();
+    void changedFileIsReplaced_data();
+    void changedFileIsReplaced();
+    void failedCopyLogsRclonesError();
+    void interruptLeavesNoPartialFileUnderItsName();
+    void killedToolTakesTheDaemonWithIt();
+    void unusableTargetEndsWithStatusTwoBeforeAnyCopy_data();
+    void unusableTargetEndsWithStatusTwoBeforeAnyCopy();
+
+private:
+    void requireServers();
+    // Starts a backup of `f` to `target` slowed to a crawl, and returns once its first file is
+    // on its way into `partFolder` on the server.
+    bool startSlowBackup(RemoteFixture &f, QProcess &tool, const QString &target,
+                         const QString &partFolder);
+
+    std::unique_ptr<RcloneServers> m_servers;
+};
+
+void TestRemoteTarget::initTestCase()
+{
+    m_servers = std::make_unique<RcloneServers>();
+}
+
+void TestRemoteTarget::requireServers()
+{
+    if (!m_servers->Ready())
+        QSKIP(qPrintable(m_servers->Reason()));
+}
+
+void TestRemoteTarget::remoteTargetsAreToldFromLocalFolders_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("remote");
+    QTest::newRow("remote and folder") << "nas:backups/laptop" << true;
+    QTest::newRow("remote with an absolute folder") << "nas:/srv/backups" << true;
+    QTest::newRow("remote name with a blank") << "my nas:backups" << true;
+    QTest::newRow("absolute folder with a colon") << "/media/a:b" << false;
+    QTest::newRow("relative folder with a colon after a slash") << "./a:b" << false;
+    QTest::newRow("relative folder") << "backups" << false;
+    QTest::newRow("name starting with a blank") << " nas:backups" << false;
+}
+
+void TestRemoteTarget::remoteTargetsAreToldFromLocalFolders()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, remote);
+    QCOMPARE(IsRemoteTarget(target), remote);
+}
+
+void TestRemoteTarget::fullBackupArrivesByteForByte_data()
+{
+    QTest::addColumn<QString>("remote");
+    QTest::addColumn<bool>("keepsTimes");
+    QTest::addColumn<bool>("tellsFreeSpace");
+    QTest::newRow("sftp") << "testsftp" << true << true;
+    QTest::newRow("webdav") << "testdav" << false << false;
+}
+
+void TestRemoteTarget::fullBackupArrivesByteForByte()
+{
+    QFETCH(QString, remote);
+    QFETCH(bool, keepsTimes);
+    QFETCH(bool, tellsFreeSpace);
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+
+    const TToolRun run = f.Run({"backup", "Docs", remote + ":full/laptop"});
+
+    QCOMPARE(run.ExitCode, 0);
+    const QString copies = m_servers->Served(remote) + "full/laptop/src/";
+    QCOMPARE(filesBelow(copies), (QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.bin"}));
+    for (const QString &file : filesBelow(copies)) {
+        QCOMPARE(readBytes(copies + file), readBytes(f.Source + file));
+        if (keepsTimes)
+            QCOMPARE(QFileInfo(copies + file).lastModified(), kOldTime);
+    }
+    const QString history = f.History();
+    for (const char *file : {"a.txt", "sub/b.txt", "sub/deeper/c.bin"})
+        QVERIFY2(history.contains(f.Source + file + '|'), file);
+    QCOMPARE(f.Log().contains("Target disk free space: unknown"), !tellsFreeSpace);
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::unchangedFilesCostNoRequestWithTheHistory_data()
+{
+    QTest::addColumn<QString>("remote");
+    QTest::newRow("sftp") << "testsftp";
+    QTest::newRow("webdav") << "testdav";
+}
+
+void TestRemoteTarget::unchangedFilesCostNoRequestWithTheHistory()
+{
+    QFETCH(QString, remote);
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    const QString target = remote + ":again/laptop";
+    QCOMPARE(f.Run({"backup", "Docs", target}).ExitCode, 0);
+
+    const QByteArray before = m_servers->ServerLog(remote);
+    const TToolRun withHistory = f.Run({"backup", "Docs", target});
+    QCOMPARE(withHistory.ExitCode, 0);
+    QVERIFY2(withHistory.Out.contains("New files: 0"), qPrintable(withHistory.Out));
+    QCOMPARE(m_servers->ServerLog(remote), before);
+
+    // Without the history the run asks the server, and finds what it holds up to date.
+    const TToolRun withoutHistory = f.Run({"backup", "Docs", target, "--no-history"});
+    QCOMPARE(withoutHistory.ExitCode, 0);
+    QVERIFY2(withoutHistory.Out.contains("New files: 0"), qPrintable(withoutHistory.Out));
+    QVERIFY(m_servers->ServerLog(remote).size() > before.size());
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::changedFileIsReplaced_data()
+{
+    QTest::addColumn<QString>("remote");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("sftp, with the history") << "testsftp" << QStringList{};
+    QTest::newRow("sftp, without the history") << "testsftp" << QStringList{"--no-history"};
+    QTest::newRow("webdav, with the history") << "testdav" << QStringList{};
+    QTest::newRow("webdav, without the history") << "testdav" << QStringList{"--no-history"};
+}
+
+void TestRemoteTarget::changedFileIsReplaced()
+{
+    QFETCH(QString, remote);
+    QFETCH(QStringList, options);
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    const QString target = remote + ":changed/" + QTest::currentDataTag();
+    QCOMPARE(f.Run({"backup", "Docs", target}).ExitCode, 0);
+    f.Root.write("src/sub/b.txt", "bravo, changed", kOldTime.addDays(1));
+
+    const TToolRun run = f.Run(QStringList{"backup", "Docs", target} + options);
+
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY2(run.Out.contains("Copied Files: 1"), qPrintable(run.Out));
+    const QString copies =
+        m_servers->Served(remote) + "changed/" + QTest::currentDataTag() + "/src/";
+    QCOMPARE(readBytes(copies + "sub/b.txt"), "bravo, changed");
+    QCOMPARE(filesBelow(copies), (QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.bin"}));
+}
+
+void TestRemoteTarget::failedCopyLogsRclonesError()
+{
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    // A folder where the copy of a.txt is to go: the server refuses to put the file there.
+    const QString served = m_servers->Served("testsftp") + "refused/src/";
+    QVERIFY(QDir().mkpath(served + "a.txt/inside"));
+
+    const TToolRun run = f.Run({"backup", "Docs", "testsftp:refused", "--no-history"});
+
+    QCOMPARE(run.ExitCode, 1);
+    const QString log = f.Log();
+    const QString line = "Error: " + f.Source + "a.txt  ->  testsftp:refused/src/a.txt   (Error = ";
+    const qsizetype at = log.indexOf(line);
+    QVERIFY2(at >= 0, qPrintable(log));
+    // rclone's own words follow, not an empty reason.
+    QVERIFY(log.indexOf(u')', at + line.size()) > at + line.size() + 5);
+    QVERIFY(log.contains("Copied = 3,  Error = 1"));
+    QVERIFY(!f.History().contains(f.Source + "a.txt|"));
+    QVERIFY(f.History().contains(f.Source + "sub/b.txt|"));
+    QCOMPARE(filesBelow(served), (QStringList{"sub/b.txt", "sub/deeper/c.bin"}));
+}
+
+bool TestRemoteTarget::startSlowBackup(RemoteFixture &f, QProcess &tool, const QString &target,
+                                       const QString &partFolder)
+{
+    f.Root.write("src/sub/deeper/c.bin", QByteArray(8 << 20, 'c'), kOldTime);
+    if (!f.MakeProfile())
+        return false;
+    QProcessEnvironment environment = f.Environment;
+    // rclone's own bandwidth limit keeps the copy under way long enough.
+    environment.insert("RCLONE_BWLIMIT", "256k");
+    tool.setProcessEnvironment(environment);
+    tool.start(FERNHOLD_CLI_PATH, {"--data", f.Data, "backup", "Docs", target});
+    return QTest::qWaitFor([&] { return QFileInfo::exists(partFolder + ".c.bin.fernhold-part"); },
+                           60000);
+}
+
+void TestRemoteTarget::interruptLeavesNoPartialFileUnderItsName()
+{
+    requireServers();
+    RemoteFixture f(*m_servers);
+    const QString copies = m_servers->Served("testsftp") + "stopped/src/";
+    QProcess tool;
+    QVERIFY(startSlowBackup(f, tool, "testsftp:stopped", copies + "sub/deeper/"));
+
+    ::kill(pid_t(tool.processId()), SIGINT);
+    QVERIFY(tool.waitForFinished(60000));
+
+    QCOMPARE(tool.exitCode(), 3);
+    QVERIFY(!QFileInfo::exists(copies + "sub/deeper/c.bin"));
+    // The copy the run waited for when the stop came is logged as broken off; which one that is
+    // depends on the moment.
+    const QString log = f.Log();
+    QVERIFY2(log.contains("   (Error = User Break. )"), qPrintable(log));
+    // The history holds exactly the files that arrived under their names.
+    const QString history = f.History();
+    qsizetype arrived = 0;
+    for (const QString &file : filesBelow(copies)) {
+        if (file.endsWith(".fernhold-part"))
+            continue;
+        ++arrived;
+        QVERIFY2(history.contains(f.Source + file + '|'), qPrintable(file));
+    }
+    QCOMPARE(history.count(f.Source), arrived);
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::killedToolTakesTheDaemonWithIt()
+{
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QProcess tool;
+    QVERIFY(startSlowBackup(f, tool, "testsftp:killed",
+                            m_servers->Served("testsftp") + "killed/src/sub/deeper/"));
+    QVERIFY(!m_servers->Daemons().isEmpty());
+
+    tool.kill();
+    QVERIFY(tool.waitForFinished(60000));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_servers->Daemons(), QList<qint64>(), 30000);
+}
+
+void TestRemoteTarget::unusableTargetEndsWithStatusTwoBeforeAnyCopy_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("withRclone");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sftp server down")
+        << "deadsftp:backups" << true << "The backup target deadsftp:backups cannot be reached: ";
+    QTest::newRow("webdav server down")
+        << "deaddav:backups" << true << "The backup target deaddav:backups cannot be reached: ";
+    QTest::newRow("unknown remote")
+        << "nowhere:backups" << true << "No rclone remote is named \"nowhere\"";
+    QTest::newRow("no folder") << "testsftp:" << true << "Give a folder on the remote";
+    QTest::newRow("rclone missing") << "testsftp:backups" << false << "rclone is not installed";
+}
+
+void TestRemoteTarget::unusableTargetEndsWithStatusTwoBeforeAnyCopy()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, withRclone);
+    QFETCH(QString, message);
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    TestFolder noPrograms;
+    if (!withRclone)
+        f.Environment.insert("PATH", noPrograms.path());
+
+    const TToolRun run = f.Run({"backup", "Docs", target});
+
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY2((run.Out + run.Err).contains(message), qPrintable(run.Out + run.Err));
+    QVERIFY(!f.History().contains("a.txt|"));
+    QCOMPARE(filesBelow(m_servers->Served("testsftp") + "backups/"), QStringList());
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+QTEST_GUILESS_MAIN(TestRemoteTarget)
+#include "tst_remotetarget.moc"
