@@ -67,6 +67,7 @@ private slots:
     void changedFileIsReplaced_data();
     void changedFileIsReplaced();
     void failedCopyLogsRclonesError();
+    void interruptLeavesNoPartialFileUnderItsName_data();
     void interruptLeavesNoPartialFileUnderItsName();
     void killedToolTakesTheDaemonWithIt();
     void unusableTargetEndsWithStatusTwoBeforeAnyCopy_data();
@@ -248,15 +249,24 @@ bool TestRemoteTarget::startSlowBackup(RemoteFixture &f, QProcess &tool, const Q
                            60000);
 }
 
+void TestRemoteTarget::interruptLeavesNoPartialFileUnderItsName_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
 void TestRemoteTarget::interruptLeavesNoPartialFileUnderItsName()
 {
+    QFETCH(int, signal);
     requireServers();
     RemoteFixture f(*m_servers);
-    const QString copies = m_servers->Served("testsftp") + "stopped/src/";
+    const QString folder = QStringLiteral("stopped/") + QTest::currentDataTag();
+    const QString copies = m_servers->Served("testsftp") + folder + "/src/";
     QProcess tool;
-    QVERIFY(startSlowBackup(f, tool, "testsftp:stopped", copies + "sub/deeper/"));
+    QVERIFY(startSlowBackup(f, tool, "testsftp:" + folder, copies + "sub/deeper/"));
 
-    ::kill(pid_t(tool.processId()), SIGINT);
+    ::kill(pid_t(tool.processId()), signal);
     QVERIFY(tool.waitForFinished(60000));
 
     QCOMPARE(tool.exitCode(), 3);
