@@ -4,10 +4,12 @@
 #include "HistoryWindow.h"
 #include "ItemsWindow.h"
 #include "LogsWindow.h"
+#include "RemoteTargetChoice.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/Records.h"
 #include "core/TextHelpers.h"
+#include "core/platform/RcloneDaemon.h"
 #include "core/platform/Shell.h"
 #include "core/runloop/RunFlags.h"
 #include "core/runloop/Termination.h"
@@ -48,6 +50,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -685,11 +688,24 @@ bool TForm1::PickBackupTarget(int row, QString &folder, bool &useHistory)
     picker.setObjectName(QStringLiteral("FolderPicker"));
     SetDialogWindowFlags(&picker, true);
     picker.setFileMode(QFileDialog::Directory);
+    // The remotes rclone knows are offered beside the folders; the row needs Qt's own dialog.
+    QStringList remotes;
+    QString noRemotes;
+    const bool offerRemotes = ListRcloneRemotes(remotes, noRemotes) && !remotes.isEmpty();
     // Not read-only: a new target folder can be made in the picker.
-    picker.setOptions(QFileDialog::ShowDirsOnly);
-    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+    picker.setOptions(offerRemotes ? QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog
+                                   : QFileDialog::ShowDirsOnly);
+    std::optional<TRemoteTargetChoice> remoteChoice;
+    if (offerRemotes)
+        remoteChoice.emplace(picker, remotes,
+                             m_store.ProfileList.GetTokenStr(row, "LastBackupDir"));
+    const int picked = picker.exec();
+    if (picked == TRemoteTargetChoice::RemoteChosen)
+        folder = remoteChoice->Target();
+    else if (picked == QDialog::Accepted && !picker.selectedFiles().isEmpty())
+        folder = picker.selectedFiles().constFirst();
+    else
         return false;
-    folder = picker.selectedFiles().constFirst();
     m_store.LastTargetDir = folder;
     return ShowCheckConfirm(QStringLiteral("Backup Confirm"),
                             QStringLiteral("Backup profile (") +
