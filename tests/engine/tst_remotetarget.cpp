@@ -1,5 +1,7 @@
 #include "core/TextHelpers.h"
+#include "core/runloop/RunFlags.h"
 #include "engine/RemoteTarget.h"
+#include "support/EngineFixture.h"
 #include "support/RcloneServers.h"
 #include "support/TestFiles.h"
 #include "support/ToolRun.h"
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <memory>
 
@@ -67,6 +70,7 @@ private slots:
     void changedFileIsReplaced_data();
     void changedFileIsReplaced();
     void failedCopyLogsRclonesError();
+    void pauseStartsNoNewCopyAndLetsThoseUnderWayFinish();
     void interruptLeavesNoPartialFileUnderItsName_data();
     void interruptLeavesNoPartialFileUnderItsName();
     void killedToolTakesTheDaemonWithIt();
@@ -86,6 +90,8 @@ private:
 void TestRemoteTarget::initTestCase()
 {
     m_servers = std::make_unique<RcloneServers>();
+    // For the runs of the engine in this process.
+    qputenv("RCLONE_CONFIG", m_servers->ConfigFile().toUtf8());
 }
 
 void TestRemoteTarget::requireServers()
@@ -232,6 +238,50 @@ void TestRemoteTarget::failedCopyLogsRclonesError()
     QVERIFY(!f.History().contains(f.Source + "a.txt|"));
     QVERIFY(f.History().contains(f.Source + "sub/b.txt|"));
     QCOMPARE(filesBelow(served), (QStringList{"sub/b.txt", "sub/deeper/c.bin"}));
+}
+
+void TestRemoteTarget::pauseStartsNoNewCopyAndLetsThoseUnderWayFinish()
+{
+    requireServers();
+    EngineFixture f;
+    // The copies a run keeps under way to a remote, as the README says.
+    constexpr int kInFlight = 8;
+    constexpr int kFiles = 20;
+    for (int i = 0; i < kFiles; ++i)
+        f.Root.write(QStringLiteral("src/many/%1.txt").arg(i, 2, 10, QChar(u'0')), "some text");
+    const int row = f.AddProfile({f.Source + "many"});
+    f.BackupTarget = "testsftp:paused";
+    const QString copies = m_servers->Served("testsftp") + "paused/many/";
+    qint64 recorded = 0;
+    QStringList arrivedWhilePaused;
+    qint64 recordedWhilePaused = 0;
+    int quietLooks = 0;
+    QTimer look;
+    // Once the copies under way when the pause came are recorded, and a while longer (in which
+    // nothing may move): look at the server, resume.
+    connect(&look, &QTimer::timeout, [&] {
+        if (recorded < kInFlight || ++quietLooks < 20)
+            return;
+        look.stop();
+        recordedWhilePaused = recorded;
+        arrivedWhilePaused = filesBelow(copies);
+        PauseFlag = RunFlagOff;
+    });
+    f.Front.OnCopyUpdate = [&](qint64 done) {
+        recorded = done;
+        if (done == 1) {
+            PauseFlag = RunFlagOn;
+            look.start(10);
+        }
+    };
+
+    const BackupEngine::TBackupReport report = f.Backup(row);
+
+    QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
+    QCOMPARE(recordedWhilePaused, kInFlight);
+    QCOMPARE(arrivedWhilePaused.size(), kInFlight);
+    QCOMPARE(filesBelow(copies).size(), kFiles);
+    QCOMPARE(f.HistoryRecords(row).size(), kFiles);
 }
 
 bool TestRemoteTarget::startSlowBackup(RemoteFixture &f, QProcess &tool, const QString &target,
