@@ -1,5 +1,6 @@
 #include "RemoteTarget.h"
 
+#include "core/TextHelpers.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/OwnFiles.h"
 
@@ -21,11 +22,6 @@ constexpr qsizetype kLongestPartName = 200;
 // once instead of after rclone's ten attempts.
 const QJsonObject kAskOnce{
     {QStringLiteral("_config"), QJsonObject{{QStringLiteral("LowLevelRetries"), 1}}}};
-
-QString folderOf(const QString &path)
-{
-    return path.first(path.lastIndexOf(u'/') + 1);
-}
 
 // rclone's times are RFC 3339 with up to nine digits of fractions; ours are milliseconds.
 TFileTime parsedTime(const QString &text)
@@ -138,7 +134,7 @@ QString TRemoteTarget::remotePath(const QString &target) const
 QString TRemoteTarget::partPath(const QString &target) const
 {
     const QString path = remotePath(target);
-    const QString folder = folderOf(path);
+    const QString folder = FolderPart(path);
     const QString name = path.sliced(folder.size());
     QString part = u'.' + name + PartFileSuffix;
     if (part.toUtf8().size() > kLongestPartName)
@@ -151,7 +147,7 @@ QString TRemoteTarget::partPath(const QString &target) const
 
 std::optional<TRemoteTarget::TListedFile> TRemoteTarget::listed(const QString &target)
 {
-    const QString folder = folderOf(remotePath(target));
+    const QString folder = FolderPart(remotePath(target));
     if (folder != m_listedFolder) {
         m_listedFolder = folder;
         m_listing.clear();
@@ -173,7 +169,7 @@ std::optional<TRemoteTarget::TListedFile> TRemoteTarget::listed(const QString &t
                               parsedTime(entry.value(QStringLiteral("ModTime")).toString())});
         }
     }
-    const auto found = m_listing.constFind(target.sliced(target.lastIndexOf(u'/') + 1));
+    const auto found = m_listing.constFind(NamePart(target));
     if (found == m_listing.cend())
         return std::nullopt;
     return *found;
