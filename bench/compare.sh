@@ -5,6 +5,7 @@
 # the case.
 #
 #   bench/compare.sh [--runs N] [--tiny] [--million] [--work DIR] [--keep]
+#   bench/compare.sh --remote [OPTIONS]   backups to an rclone remote: bench/compare-remote.sh
 #
 #   --runs N    timed runs per case (default 5)
 #   --tiny      also the corpus of 500,000 tiny files in 5,000 folders (long)
@@ -32,7 +33,8 @@ while [ $# -gt 0 ]; do
     --million) million=1; shift ;;
     --work) work=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    --remote) shift; exec bench/compare-remote.sh "$@" ;;
+    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
   esac
 done
 

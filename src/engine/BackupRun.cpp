@@ -45,8 +45,15 @@ constexpr size_t kQueuedPerWorker = 4;
 // The longest the run waits for a copy before it lets the windows' events run.
 constexpr int kWaitSliceMs = 10;
 // rclone jobs in flight to a remote target: many small files go in parallel, since each waits
-// on the server's round trips far more than on the link.
-constexpr size_t kRemoteJobsInFlight = 8;
+// on the server's round trips far more than on the link. Measured on a loopback SFTP server
+// with 2,000 files of 2 KB: 8 jobs 12.2 s, 16 jobs 10.5 s (rclone copy: 2.7 s).
+constexpr size_t kRemoteJobsInFlight = 16;
+// Copies that arrived and wait to be recorded behind one still under way (a large file): the
+// jobs in flight go on meanwhile, up to this many.
+constexpr size_t kRemoteCopiesAhead = 64;
+// The wait between two looks at jobs of which none ended: a look costs one loopback request per
+// job, and a small file's job ends within a few milliseconds.
+constexpr int kRemotePollMs = 5;
 
 // Room for what a save of the run's records adds to the Data folder beyond the old files and
 // the new history records: the log lines of the run, the profile list and the settings.
@@ -568,12 +575,17 @@ bool TBackupRun::copyFilesRemote()
     bool stopped = false;
     // After a stop nothing new starts; the copies that arrived are still recorded.
     bool ended = false;
+    size_t inFlight = 0;
     while (!pending.empty() || (!ended && next < FileList.size())) {
         while (!ended && PauseFlag == RunFlagOff && next < FileList.size() &&
-               pending.size() < kRemoteJobsInFlight)
+               inFlight < kRemoteJobsInFlight && pending.size() < kRemoteCopiesAhead) {
             pending.push_back(startRemoteCopy(FileList[next++]));
+            inFlight += pending.back().Done ? 0 : 1;
+        }
+        size_t justEnded = 0;
         for (TRemoteCopy &copy : pending)
-            pollRemoteCopy(copy);
+            justEnded += pollRemoteCopy(copy) ? 1 : 0;
+        inFlight -= justEnded;
         // Recorded in work-list order, as the local copies are.
         while (!pending.empty() && pending.front().Done) {
             const TRemoteCopy copy = std::move(pending.front());
@@ -590,8 +602,8 @@ bool TBackupRun::copyFilesRemote()
                                      m_remote->JobBytes(*pending.front().Job));
         if (pending.empty())
             WaitWhilePaused();
-        else
-            QThread::msleep(kWaitSliceMs);
+        else if (justEnded == 0)
+            QThread::msleep(kRemotePollMs);
         if (!ended && UserStopped()) {
             stopped = ended = true;
             stopRemoteCopies(pending);
@@ -619,22 +631,23 @@ TBackupRun::TRemoteCopy TBackupRun::startRemoteCopy(const TWorkItem &item)
     return copy;
 }
 
-void TBackupRun::pollRemoteCopy(TRemoteCopy &copy)
+bool TBackupRun::pollRemoteCopy(TRemoteCopy &copy)
 {
     if (copy.Done)
-        return;
+        return false;
     const TRemoteTarget::TJobState state = m_remote->JobState(*copy.Job);
     if (!state.Finished)
-        return;
+        return false;
     copy.Done = true;
     const QString target = copy.Item->Target();
     QString error = state.Error;
     if (state.Succeeded && m_remote->Arrive(target, error)) {
         copy.Result.Copied = true;
-        return;
+        return true;
     }
     m_remote->RemovePart(target);
     copy.Result.FailureText = StopFlag != RunFlagOff ? CopyFailureText(ECANCELED) : error;
+    return true;
 }
 
 void TBackupRun::stopRemoteCopies(std::deque<TRemoteCopy> &copies)

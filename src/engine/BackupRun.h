@@ -112,8 +112,9 @@ private:
     bool copyFilesRemote();
     struct TRemoteCopy;
     TRemoteCopy startRemoteCopy(const TWorkItem &item);
-    // Notes the end of the copy's job, once it has ended, and gives the copy its name.
-    void pollRemoteCopy(TRemoteCopy &copy);
+    // Notes the end of the copy's job, once it has ended, and gives the copy its name. True when
+    // the job was seen to end now.
+    bool pollRemoteCopy(TRemoteCopy &copy);
     // Ends the jobs under way and waits for them; those that had arrived stay copied.
     void stopRemoteCopies(std::deque<TRemoteCopy> &copies);
     // The copy window and the status line at the start of the copy phase.

@@ -244,27 +244,31 @@ void TestRemoteTarget::pauseStartsNoNewCopyAndLetsThoseUnderWayFinish()
 {
     requireServers();
     EngineFixture f;
-    // The copies a run keeps under way to a remote, as the README says.
-    constexpr int kInFlight = 8;
-    constexpr int kFiles = 20;
+    // More files than a run starts ahead of the one it records next.
+    constexpr int kFiles = 100;
     for (int i = 0; i < kFiles; ++i)
-        f.Root.write(QStringLiteral("src/many/%1.txt").arg(i, 2, 10, QChar(u'0')), "some text");
+        f.Root.write(QStringLiteral("src/many/%1.txt").arg(i, 3, 10, QChar(u'0')), "some text");
     const int row = f.AddProfile({f.Source + "many"});
     f.BackupTarget = "testsftp:paused";
     const QString copies = m_servers->Served("testsftp") + "paused/many/";
     qint64 recorded = 0;
-    QStringList arrivedWhilePaused;
     qint64 recordedWhilePaused = 0;
+    QStringList arrivedWhilePaused;
+    qint64 lastLook = -1;
     int quietLooks = 0;
     QTimer look;
-    // Once the copies under way when the pause came are recorded, and a while longer (in which
-    // nothing may move): look at the server, resume.
+    // Once every copy on the server (temporary ones included) is recorded, and stays so for a
+    // while: look, resume. A run that went on copying would never stand still here.
     connect(&look, &QTimer::timeout, [&] {
-        if (recorded < kInFlight || ++quietLooks < 20)
+        const QStringList onServer = filesBelow(copies);
+        const bool still = recorded == lastLook && onServer.size() == recorded;
+        quietLooks = still ? quietLooks + 1 : 0;
+        lastLook = recorded;
+        if (quietLooks < 20)
             return;
         look.stop();
         recordedWhilePaused = recorded;
-        arrivedWhilePaused = filesBelow(copies);
+        arrivedWhilePaused = onServer;
         PauseFlag = RunFlagOff;
     });
     f.Front.OnCopyUpdate = [&](qint64 done) {
@@ -278,8 +282,9 @@ void TestRemoteTarget::pauseStartsNoNewCopyAndLetsThoseUnderWayFinish()
     const BackupEngine::TBackupReport report = f.Backup(row);
 
     QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
-    QCOMPARE(recordedWhilePaused, kInFlight);
-    QCOMPARE(arrivedWhilePaused.size(), kInFlight);
+    // The copies under way arrived (no temporary file is left) and were recorded; none began.
+    QVERIFY(recordedWhilePaused > 1 && recordedWhilePaused < kFiles);
+    QCOMPARE(arrivedWhilePaused.size(), recordedWhilePaused);
     QCOMPARE(filesBelow(copies).size(), kFiles);
     QCOMPARE(f.HistoryRecords(row).size(), kFiles);
 }
