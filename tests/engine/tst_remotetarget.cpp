@@ -252,29 +252,41 @@ void TestRemoteTarget::pauseStartsNoNewCopyAndLetsThoseUnderWayFinish()
     f.BackupTarget = "testsftp:paused";
     const QString copies = m_servers->Served("testsftp") + "paused/many/";
     qint64 recorded = 0;
-    qint64 recordedWhilePaused = 0;
-    QStringList arrivedWhilePaused;
+    struct TPause {
+        qint64 Recorded = -1;
+        QStringList OnServer;
+    };
+    TPause fromStart;
+    TPause underWay;
     qint64 lastLook = -1;
-    int quietLooks = 0;
+    int looks = 0;
     QTimer look;
-    // Once every copy on the server (temporary ones included) is recorded, and stays so for a
-    // while: look, resume. A run that went on copying would never stand still here.
-    connect(&look, &QTimer::timeout, [&] {
+    // Resumes once every copy on the server (temporary ones included) is recorded, and stays so
+    // for a while, noting what it saw.
+    const auto lookThenResume = [&](TPause &pause) {
         const QStringList onServer = filesBelow(copies);
-        const bool still = recorded == lastLook && onServer.size() == recorded;
-        quietLooks = still ? quietLooks + 1 : 0;
+        looks = recorded == lastLook && onServer.size() == recorded ? looks + 1 : 0;
         lastLook = recorded;
-        if (quietLooks < 20)
+        if (looks < 20)
             return;
         look.stop();
-        recordedWhilePaused = recorded;
-        arrivedWhilePaused = onServer;
+        pause = {recorded, onServer};
         PauseFlag = RunFlagOff;
-    });
+    };
+    // Paused before the first copy: nothing may start. Paused after the first was recorded: the
+    // copies under way arrive and are recorded, and no temporary file is left.
+    f.Front.OnCopyStart = [&] {
+        PauseFlag = RunFlagOn;
+        look.callOnTimeout([&] { lookThenResume(fromStart); });
+        look.start(10);
+    };
     f.Front.OnCopyUpdate = [&](qint64 done) {
         recorded = done;
         if (done == 1) {
             PauseFlag = RunFlagOn;
+            look.disconnect();
+            look.callOnTimeout([&] { lookThenResume(underWay); });
+            looks = 0;
             look.start(10);
         }
     };
@@ -282,9 +294,10 @@ void TestRemoteTarget::pauseStartsNoNewCopyAndLetsThoseUnderWayFinish()
     const BackupEngine::TBackupReport report = f.Backup(row);
 
     QCOMPARE(report.Result.Outcome, TRunOutcome::Done);
-    // The copies under way arrived (no temporary file is left) and were recorded; none began.
-    QVERIFY(recordedWhilePaused > 1 && recordedWhilePaused < kFiles);
-    QCOMPARE(arrivedWhilePaused.size(), recordedWhilePaused);
+    QCOMPARE(fromStart.Recorded, 0);
+    QCOMPARE(fromStart.OnServer, QStringList());
+    QVERIFY(underWay.Recorded >= 1 && underWay.Recorded < kFiles);
+    QCOMPARE(underWay.OnServer.size(), underWay.Recorded);
     QCOMPARE(filesBelow(copies).size(), kFiles);
     QCOMPARE(f.HistoryRecords(row).size(), kFiles);
 }

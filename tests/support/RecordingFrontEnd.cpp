@@ -34,6 +34,8 @@ void RecordingFrontEnd::ProgressCopyStart(const QString &Caption, qint64 TotalSi
 {
     ProgressCalls.append(joined(
         "ProgressCopyStart", {Caption, QString::number(TotalSize), QString::number(TotalFiles)}));
+    if (OnCopyStart)
+        OnCopyStart();
 }
 
 void RecordingFrontEnd::ProgressCopyUpdate(qint64 Done, qint64, qint64)

@@ -32,6 +32,7 @@ public:
     // --- hooks ---
     std::function<void(qint64 fileSize, qint64 transferred)> OnFileUpdate;
     std::function<void(qint64 done)> OnCopyUpdate;
+    std::function<void()> OnCopyStart;
     std::function<void(qint64 done)> OnSearchUpdate;
     std::function<void(const QString &line)> OnTextLine;
 
