@@ -105,6 +105,8 @@ bool TRcloneDaemon::Start(QString &error)
             _exit(1);
     });
     m_process.setReadChannel(QProcess::StandardError);
+    // rclone rcd writes nothing for us on its standard output; a pipe nobody reads could fill.
+    m_process.setStandardOutputFile(QProcess::nullDevice());
     // Port 0: the system picks a free one, and rclone names it, so no other program can have
     // taken it in between.
     m_process.start(program, {QStringLiteral("rcd"), QStringLiteral("--rc-addr"),
