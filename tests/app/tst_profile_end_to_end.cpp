@@ -147,8 +147,8 @@ private slots:
         const QString layoutFolder = layout == 0   ? QString("docs/")
                                      : layout == 1 ? base
                                                    : SlashToUnderscore(base.chopped(1)) + "/";
-        QCOMPARE(filesBelow(target), (QStringList{".fernhold-target", layoutFolder + "report.txt",
-                                                  layoutFolder + "sub/plan.txt"}));
+        QCOMPARE(filesInTree(target), (QStringList{".fernhold-target", layoutFolder + "report.txt",
+                                                   layoutFolder + "sub/plan.txt"}));
         QCOMPARE(program.Store().ProfileList.GetTokenStr(0, "DirCount"), "1");
         QCOMPARE(program.Store().ProfileList.GetTokenStr(0, "FileConflict"), "0");
     }

@@ -142,8 +142,8 @@ void TestRemoteTarget::fullBackupArrivesByteForByte()
 
     QCOMPARE(run.ExitCode, 0);
     const QString copies = m_servers->Served(remote) + "full/laptop/src/";
-    QCOMPARE(filesBelow(copies), (QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.bin"}));
-    for (const QString &file : filesBelow(copies)) {
+    QCOMPARE(filesInTree(copies), (QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.bin"}));
+    for (const QString &file : filesInTree(copies)) {
         QCOMPARE(readBytes(copies + file), readBytes(f.Source + file));
         if (keepsTimes)
             QCOMPARE(QFileInfo(copies + file).lastModified(), kOldTime);
@@ -213,7 +213,7 @@ void TestRemoteTarget::changedFileIsReplaced()
     const QString copies =
         m_servers->Served(remote) + "changed/" + QTest::currentDataTag() + "/src/";
     QCOMPARE(readBytes(copies + "sub/b.txt"), "bravo, changed");
-    QCOMPARE(filesBelow(copies), (QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.bin"}));
+    QCOMPARE(filesInTree(copies), (QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.bin"}));
 }
 
 void TestRemoteTarget::failedCopyLogsRclonesError()
@@ -237,7 +237,7 @@ void TestRemoteTarget::failedCopyLogsRclonesError()
     QVERIFY(log.contains("Copied = 3,  Error = 1"));
     QVERIFY(!f.History().contains(f.Source + "a.txt|"));
     QVERIFY(f.History().contains(f.Source + "sub/b.txt|"));
-    QCOMPARE(filesBelow(served), (QStringList{"sub/b.txt", "sub/deeper/c.bin"}));
+    QCOMPARE(filesInTree(served), (QStringList{"sub/b.txt", "sub/deeper/c.bin"}));
 }
 
 void TestRemoteTarget::pauseStartsNoNewCopyAndLetsThoseUnderWayFinish()
@@ -264,7 +264,7 @@ void TestRemoteTarget::pauseStartsNoNewCopyAndLetsThoseUnderWayFinish()
     // Resumes once every copy on the server (temporary ones included) is recorded, and stays so
     // for a while, noting what it saw.
     const auto lookThenResume = [&](TPause &pause) {
-        const QStringList onServer = filesBelow(copies);
+        const QStringList onServer = filesInTree(copies);
         looks = recorded == lastLook && onServer.size() == recorded ? looks + 1 : 0;
         lastLook = recorded;
         if (looks < 20)
@@ -298,7 +298,7 @@ void TestRemoteTarget::pauseStartsNoNewCopyAndLetsThoseUnderWayFinish()
     QCOMPARE(fromStart.OnServer, QStringList());
     QVERIFY(underWay.Recorded >= 1 && underWay.Recorded < kFiles);
     QCOMPARE(underWay.OnServer.size(), underWay.Recorded);
-    QCOMPARE(filesBelow(copies).size(), kFiles);
+    QCOMPARE(filesInTree(copies).size(), kFiles);
     QCOMPARE(f.HistoryRecords(row).size(), kFiles);
 }
 
@@ -346,7 +346,7 @@ void TestRemoteTarget::interruptLeavesNoPartialFileUnderItsName()
     // The history holds exactly the files that arrived under their names.
     const QString history = f.History();
     qsizetype arrived = 0;
-    for (const QString &file : filesBelow(copies)) {
+    for (const QString &file : filesInTree(copies)) {
         if (file.endsWith(".fernhold-part"))
             continue;
         ++arrived;
@@ -403,7 +403,7 @@ void TestRemoteTarget::unusableTargetEndsWithStatusTwoBeforeAnyCopy()
     QCOMPARE(run.ExitCode, 2);
     QVERIFY2((run.Out + run.Err).contains(message), qPrintable(run.Out + run.Err));
     QVERIFY(!f.History().contains("a.txt|"));
-    QCOMPARE(filesBelow(m_servers->Served("testsftp") + "backups/"), QStringList());
+    QCOMPARE(filesInTree(m_servers->Served("testsftp") + "backups/"), QStringList());
     QCOMPARE(m_servers->Daemons(), QList<qint64>());
 }
 

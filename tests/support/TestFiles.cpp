@@ -87,7 +87,7 @@ QStringList folderEntries(const QString &folder)
                                   QDir::System);
 }
 
-QStringList filesBelow(const QString &folder)
+QStringList filesInTree(const QString &folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -30,7 +30,7 @@ QByteArray readBytes(const QString &path);
 QStringList folderEntries(const QString &folder);
 
 // Every file below `folder`, hidden ones included, by path relative to it, sorted.
-QStringList filesBelow(const QString &folder);
+QStringList filesInTree(const QString &folder);
 
 // Sets the last-write time of an existing file or folder.
 bool setModified(const QString &path, const QDateTime &when);
