@@ -765,6 +765,8 @@ private:
         TerminalFrontEnd front(m_out, m_err, m_showProgress, &log);
         BackupEngine engine(m_store, history, log, front);
         const BackupEngine::TRestoreReport report = engine.Restore(row, request, dryRun);
+        if (!report.RemoteFailure.isEmpty())
+            throw TCliError{report.RemoteFailure};
         if (report.Plan.empty())
             throw TCliError{
                 paths.isEmpty()

@@ -1,6 +1,7 @@
 #include "BackupEngine.h"
 
 #include "FrontEnd.h"
+#include "RemoteCopies.h"
 #include "RemoteTarget.h"
 #include "TargetIdentity.h"
 #include "core/DataStore.h"
@@ -141,19 +142,21 @@ BackupEngine::TRestoreReport BackupEngine::Restore(int row, const TRestoreReques
 {
     TRestoreReport report;
     if (!begin())
-        return {TBackupStatus::Busy, {}, {}, {}, false};
+        return {TBackupStatus::Busy, {}, {}, {}, false, {}};
     const auto idle = qScopeGuard([this] { m_busy = false; });
     if (!validRow(row))
-        return {TBackupStatus::NoProfile, {}, {}, {}, false};
+        return {TBackupStatus::NoProfile, {}, {}, {}, false, {}};
     DataStore &store = m_context.Store;
     HistoryStore history;
     history.LoadList(store.HistFileName(store.ProfileList.GetTokenStr(row, "IDKey")));
-    report.Plan = PlanRestore(history, request);
-    if (dryRun)
+    TRemoteCopies remotes;
+    report.Plan = PlanRestore(history, request, remotes);
+    report.RemoteFailure = remotes.Failure();
+    if (dryRun || !report.RemoteFailure.isEmpty())
         return report;
     m_context.AntiSleep.SetEnabled(true);
-    report.Result =
-        RestoreFiles(m_context, store.ProfileList.GetTokenStr(row, "Name"), request, report.Plan);
+    report.Result = RestoreFiles(m_context, store.ProfileList.GetTokenStr(row, "Name"), request,
+                                 report.Plan, remotes);
     m_context.AntiSleep.SetEnabled(false);
     try {
         m_context.Log.SaveLog();

@@ -61,6 +61,8 @@ public:
         // The log could not be saved (see TBackupResult).
         QString SaveError;
         bool SaveNoSpace = false;
+        // Why copies on a remote could not be reached or listed: nothing was restored.
+        QString RemoteFailure;
     };
     // Restores what `request` names from the history of the profile at `row`, writing a section
     // of the log; with `dryRun` only tells what it would do (Plan) and changes nothing. Status

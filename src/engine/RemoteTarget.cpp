@@ -196,25 +196,46 @@ bool TRemoteTarget::KeepsTimes()
     return m_keepsTimes;
 }
 
-std::optional<qint64> TRemoteTarget::StartCopy(const QString &source, const QString &target,
-                                               QString &error)
+std::optional<qint64> TRemoteTarget::startCopyJob(const QString &localFile,
+                                                  const QString &remoteFile, bool toRemote,
+                                                  QString &error)
 {
     // rclone takes names as UTF-8 text: a name that is not would reach it as another name.
-    if (TextToFileName(source) != source.toUtf8() || TextToFileName(target) != target.toUtf8()) {
+    if (TextToFileName(localFile) != localFile.toUtf8() ||
+        TextToFileName(remoteFile) != remoteFile.toUtf8()) {
         error = QStringLiteral("The name is not UTF-8 text, which rclone needs");
         return std::nullopt;
     }
-    const TRcloneReply reply = call(QStringLiteral("operations/copyfile"),
-                                    {{QStringLiteral("srcFs"), QStringLiteral("/")},
-                                     {QStringLiteral("srcRemote"), source.sliced(1)},
-                                     {QStringLiteral("dstFs"), m_remote},
-                                     {QStringLiteral("dstRemote"), partPath(target)},
-                                     {QStringLiteral("_async"), true}});
+    const QJsonObject local{{QStringLiteral("Fs"), QStringLiteral("/")},
+                            {QStringLiteral("Remote"), localFile.sliced(1)}};
+    const QJsonObject remote{{QStringLiteral("Fs"), m_remote},
+                             {QStringLiteral("Remote"), remoteFile}};
+    const QJsonObject &from = toRemote ? local : remote;
+    const QJsonObject &to = toRemote ? remote : local;
+    const TRcloneReply reply =
+        call(QStringLiteral("operations/copyfile"),
+             {{QStringLiteral("srcFs"), from.value(QStringLiteral("Fs"))},
+              {QStringLiteral("srcRemote"), from.value(QStringLiteral("Remote"))},
+              {QStringLiteral("dstFs"), to.value(QStringLiteral("Fs"))},
+              {QStringLiteral("dstRemote"), to.value(QStringLiteral("Remote"))},
+              {QStringLiteral("_async"), true}});
     if (!reply.Ok()) {
         error = reply.Error;
         return std::nullopt;
     }
     return reply.Body.value(QStringLiteral("jobid")).toInteger();
+}
+
+std::optional<qint64> TRemoteTarget::StartCopy(const QString &source, const QString &target,
+                                               QString &error)
+{
+    return startCopyJob(source, partPath(target), true, error);
+}
+
+std::optional<qint64> TRemoteTarget::StartFetch(const QString &target, const QString &localFile,
+                                                QString &error)
+{
+    return startCopyJob(localFile, remotePath(target), false, error);
 }
 
 TRemoteTarget::TJobState TRemoteTarget::JobState(qint64 job)

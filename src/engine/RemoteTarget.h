@@ -53,6 +53,11 @@ public:
     // One file's copy: starts the rclone job that copies `source` to the temporary name of
     // `target`. The job's number, or nothing with the reason in `error`.
     std::optional<qint64> StartCopy(const QString &source, const QString &target, QString &error);
+    // The way back: starts the rclone job that copies the copy `target` on the server to the
+    // local file `localFile` (which the caller names and moves into place). The job's number,
+    // or nothing with the reason in `error`.
+    std::optional<qint64> StartFetch(const QString &target, const QString &localFile,
+                                     QString &error);
     struct TJobState {
         bool Finished = false;
         bool Succeeded = false;
@@ -81,6 +86,10 @@ private:
     QString remotePath(const QString &target) const;
     QString partPath(const QString &target) const;
     TRcloneReply call(const QString &method, QJsonObject parameters);
+    // Starts an asynchronous operations/copyfile between the local `localFile` and `remoteFile`
+    // on the remote, in either direction.
+    std::optional<qint64> startCopyJob(const QString &localFile, const QString &remoteFile,
+                                       bool toRemote, QString &error);
     // The storage's "about" figures, read once.
     const QJsonObject &about();
 

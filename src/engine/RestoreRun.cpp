@@ -3,6 +3,7 @@
 #include "FileCopy.h"
 #include "FrontEnd.h"
 #include "KeptVersions.h"
+#include "RemoteCopies.h"
 #include "core/DateText.h"
 #include "core/TextHelpers.h"
 #include "core/platform/FileNames.h"
@@ -12,6 +13,8 @@
 #include "core/runloop/RunFlags.h"
 #include "history/HistoryStore.h"
 #include "logs/LogBuffer.h"
+
+#include <QThread>
 
 namespace
 {
@@ -46,8 +49,15 @@ QString baseOf(const QString &file, const QStringList &paths)
 // The copy of `file` to restore: the current copy, or with a moment, the version a run replaced
 // after it (the current copy when none was). False when there is none that was backed up by
 // then.
-bool chooseCopy(TRestoreFile &file, const QDateTime &at)
+bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
 {
+    if (IsRemoteTarget(file.Copy)) {
+        TRemoteTarget *remote = remotes.For(file.Copy);
+        if (!remote || !remote->RegularFileSizeAndTime(file.Copy, file.Size, file.Modified))
+            return false;
+        file.NoVersionOnRemote = at.isValid() && file.Modified > at.toMSecsSinceEpoch();
+        return !file.NoVersionOnRemote;
+    }
     if (at.isValid()) {
         for (const TKeptVersion &version : KeptVersionsOf(file.Copy)) {
             if (version.ReplacedAt <= at)
@@ -88,7 +98,8 @@ TRestoreFile::TAction actionFor(const TRestoreFile &file, const TRestoreRequest 
 
 } // namespace
 
-std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request)
+std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request,
+                                      TRemoteCopies &remotes)
 {
     std::vector<TRestoreFile> plan;
     const TStrList &records = history.FileList();
@@ -105,8 +116,8 @@ std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestor
                     file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
         file.Destination =
             toFolder.isEmpty() ? file.Source : toFolder + file.Source.sliced(base.size());
-        file.Action =
-            chooseCopy(file, request.At) ? actionFor(file, request) : TRestoreFile::TAction::NoCopy;
+        file.Action = chooseCopy(file, request.At, remotes) ? actionFor(file, request)
+                                                            : TRestoreFile::TAction::NoCopy;
         plan.push_back(std::move(file));
     }
     return plan;
@@ -128,6 +139,10 @@ QString RestoreFileText(const TRestoreFile &file)
     case TRestoreFile::TAction::Unchanged:
         return QStringLiteral("Unchanged: ") + destination;
     case TRestoreFile::TAction::NoCopy:
+        if (file.NoVersionOnRemote)
+            return QStringLiteral("Error: No copy to restore (a remote target keeps no earlier "
+                                  "versions): ") +
+                   DisplayFileName(file.Source);
         return QStringLiteral("Error: No copy to restore: ") + DisplayFileName(file.Source);
     }
     return QString();
@@ -136,8 +151,61 @@ QString RestoreFileText(const TRestoreFile &file)
 namespace
 {
 
+// How often a copy from a remote asks rclone how far its job got.
+constexpr int kFetchPollMs = 20;
+
+// Copies `file` from its remote to `name` in the open destination folder `folder` (at
+// `folderPath`): rclone writes the hidden temporary name, which takes the destination's name once
+// the job succeeded. A stop ends the job; a stopped or failed copy leaves the destination as it
+// was.
+TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folder,
+                            const QString &folderPath, const QString &name, FrontEnd &front,
+                            TRemoteCopies &remotes)
+{
+    TCopyResult result;
+    TRemoteTarget *remote = remotes.For(file.Copy);
+    if (!remote) {
+        result.FailureText = remotes.Failure();
+        return result;
+    }
+    const QString part = PartFileNameOf(name);
+    // rclone writes by path and would follow a link standing at the temporary name: whatever a
+    // killed restore left there goes first.
+    folder.Remove(part);
+    const std::optional<qint64> job =
+        remote->StartFetch(file.Copy, folderPath + part, result.FailureText);
+    if (!job)
+        return result;
+    bool stopAsked = false;
+    TRemoteTarget::TJobState state = remote->JobState(*job);
+    while (!state.Finished) {
+        if (!stopAsked && UserStopped()) {
+            remote->StopJob(*job);
+            stopAsked = true;
+        }
+        front.ProgressFileUpdate(file.Size, remote->JobBytes(*job));
+        QThread::msleep(kFetchPollMs);
+        state = remote->JobState(*job);
+    }
+    if (state.Succeeded && !stopAsked && !UserStopped()) {
+        result.Error = folder.Rename(part, name);
+        result.Copied = result.Error == 0;
+        if (result.Copied)
+            return result;
+        result.FailureText = CopyFailureText(result.Error);
+    } else if (stopAsked || UserStopped()) {
+        result.Error = ECANCELED;
+        result.FailureText = CopyFailureText(ECANCELED);
+    } else {
+        result.FailureText = state.Error;
+    }
+    folder.Remove(part);
+    return result;
+}
+
 // Copies one file of the plan to its destination, making its folder as needed.
-TCopyResult restoreOne(const TRestoreFile &file, const TRestoreRequest &request, FrontEnd &front)
+TCopyResult restoreOne(const TRestoreFile &file, const TRestoreRequest &request, FrontEnd &front,
+                       TRemoteCopies &remotes)
 {
     const QString folder = FolderPart(file.Destination);
     const QString name = file.Destination.sliced(folder.size());
@@ -155,13 +223,16 @@ TCopyResult restoreOne(const TRestoreFile &file, const TRestoreRequest &request,
     }
     if (!open.IsOpen())
         return TargetFolderFailure(open);
+    if (IsRemoteTarget(file.Copy))
+        return fetchRemoteCopy(file, open, folder, name, front, remotes);
     return CopyOneFile(file.Copy, open, name, front, file.Action == TRestoreFile::TAction::Restore);
 }
 
 } // namespace
 
 TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
-                            const TRestoreRequest &request, const std::vector<TRestoreFile> &plan)
+                            const TRestoreRequest &request, const std::vector<TRestoreFile> &plan,
+                            TRemoteCopies &remotes)
 {
     FrontEnd &front = context.Front;
     LogBuffer &log = context.Log;
@@ -197,7 +268,7 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
         }
         if (result.Stopped || result.TargetError != 0)
             continue;
-        const TCopyResult copy = restoreOne(file, request, front);
+        const TCopyResult copy = restoreOne(file, request, front, remotes);
         ++done;
         result.Bytes += file.Size;
         if (copy.Copied) {

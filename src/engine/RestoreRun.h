@@ -11,6 +11,11 @@
 // path below the folder that holds the path named (with nothing named, its whole path). Which
 // content: the current copy, or with a date the content that was backed up at that moment (the
 // version a later run replaced, or the current copy when none was replaced since).
+//
+// Copies on an rclone remote ("name:path") come back through rclone: each into a hidden
+// temporary name beside its destination, which takes the destination's name once complete. A
+// remote target keeps no versions, so a date restores a remote copy only when it was backed up
+// by then.
 
 #include "EngineContext.h"
 #include "core/platform/FileTime.h"
@@ -21,6 +26,7 @@
 #include <vector>
 
 class HistoryStore;
+class TRemoteCopies;
 
 // What a restore does with a file that is at the destination already.
 enum class TRestoreOverwrite {
@@ -60,12 +66,16 @@ struct TRestoreFile {
     // When the copy is a kept version: the moment a run replaced it.
     QDateTime VersionReplacedAt;
     TAction Action = TAction::Restore;
+    // NoCopy for a date, of a copy on a remote target, which keeps no earlier versions.
+    bool NoVersionOnRemote = false;
 
     bool Copies() const { return Action == TAction::Restore || Action == TAction::Replace; }
 };
 
 // The files `request` restores from `history`, in the history's order, with what each does.
-std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request);
+// Copies on remotes are looked up through `remotes`.
+std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request,
+                                      TRemoteCopies &remotes);
 
 // The line that tells what a planned file does: "Restore: COPY  ->  DESTINATION", "Replace: ...",
 // "Not overwritten (newer than the copy): DESTINATION", ...
@@ -84,6 +94,8 @@ struct TRestoreResult {
 };
 
 // Copies the files of `plan` that it restores, with progress, pause and stop, and writes the
-// log section of the restore of the profile `profileName`.
+// log section of the restore of the profile `profileName`. Copies on remotes come through
+// `remotes`.
 TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
-                            const TRestoreRequest &request, const std::vector<TRestoreFile> &plan);
+                            const TRestoreRequest &request, const std::vector<TRestoreFile> &plan,
+                            TRemoteCopies &remotes);

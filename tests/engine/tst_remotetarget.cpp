@@ -7,6 +7,7 @@
 #include "support/ToolRun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -76,6 +77,12 @@ private slots:
     void killedToolTakesTheDaemonWithIt();
     void unusableTargetEndsWithStatusTwoBeforeAnyCopy_data();
     void unusableTargetEndsWithStatusTwoBeforeAnyCopy();
+    void restoreBringsTheCopiesBackByteForByte_data();
+    void restoreBringsTheCopiesBackByteForByte();
+    void restoreFromRemoteKeepsWhatTheRequestKeeps_data();
+    void restoreFromRemoteKeepsWhatTheRequestKeeps();
+    void unusableRemoteRestoresNothingWithStatusTwo_data();
+    void unusableRemoteRestoresNothingWithStatusTwo();
 
 private:
     void requireServers();
@@ -404,6 +411,127 @@ void TestRemoteTarget::unusableTargetEndsWithStatusTwoBeforeAnyCopy()
     QVERIFY2((run.Out + run.Err).contains(message), qPrintable(run.Out + run.Err));
     QVERIFY(!f.History().contains("a.txt|"));
     QCOMPARE(filesInTree(m_servers->Served("testsftp") + "backups/"), QStringList());
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::restoreBringsTheCopiesBackByteForByte_data()
+{
+    QTest::addColumn<QString>("remote");
+    QTest::addColumn<bool>("keepsTimes");
+    QTest::newRow("sftp") << "testsftp" << true;
+    QTest::newRow("webdav") << "testdav" << false;
+}
+
+void TestRemoteTarget::restoreBringsTheCopiesBackByteForByte()
+{
+    QFETCH(QString, remote);
+    QFETCH(bool, keepsTimes);
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    QCOMPARE(f.Run({"backup", "Docs", remote + ":back/laptop"}).ExitCode, 0);
+    const QString to = f.Root.folder("restored");
+
+    const TToolRun run = f.Run({"restore", "Docs", f.Source, "--to", to});
+
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY2(run.Out.contains("Restored: 3, kept as they were: 0, failed: 0"), qPrintable(run.Out));
+    // No temporary file is left beside them.
+    QCOMPARE(filesInTree(to + "src/"), (QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.bin"}));
+    for (const QString &file : filesInTree(to + "src/")) {
+        QCOMPARE(readBytes(to + "src/" + file), readBytes(f.Source + file));
+        if (keepsTimes)
+            QCOMPARE(QFileInfo(to + "src/" + file).lastModified(), kOldTime);
+    }
+    QVERIFY(
+        f.Log().contains("Restore: " + remote + ":back/laptop/src/a.txt  ->  " + to + "src/a.txt"));
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::restoreFromRemoteKeepsWhatTheRequestKeeps_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QStringList>("restored");
+    QTest::addColumn<QByteArray>("aText");
+    const QStringList all{"a.txt", "sub/b.txt", "sub/deeper/c.bin"};
+    QTest::newRow("dry run") << QStringList{"--dry-run", "--overwrite", "always"} << 0
+                             << "Replace: testsftp:kept/" << QStringList{"a.txt"}
+                             << QByteArray("mine");
+    QTest::newRow("never overwrite") << QStringList{"--overwrite", "never"} << 0
+                                     << "Not overwritten (exists): " << all << QByteArray("mine");
+    QTest::newRow("always overwrite")
+        << QStringList{"--overwrite", "always"} << 0 << "Restored: 3, kept as they were: 0" << all
+        << QByteArray("alpha");
+    // The copies were backed up after that moment, and a remote keeps no earlier versions.
+    QTest::newRow("a moment before the backup")
+        << QStringList{"--at", "2020-01-01", "--overwrite", "always"} << 1
+        << "a remote target keeps no earlier versions" << QStringList{"a.txt"}
+        << QByteArray("mine");
+}
+
+void TestRemoteTarget::restoreFromRemoteKeepsWhatTheRequestKeeps()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, told);
+    QFETCH(QStringList, restored);
+    QFETCH(QByteArray, aText);
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    QCOMPARE(
+        f.Run({"backup", "Docs", "testsftp:kept/" + QString(QTest::currentDataTag())}).ExitCode, 0);
+    const QString to = f.Root.folder("restored");
+    f.Root.write("restored/src/a.txt", "mine");
+
+    const TToolRun run = f.Run(QStringList{"restore", "Docs", f.Source, "--to", to} + options);
+
+    QCOMPARE(run.ExitCode, exitCode);
+    QVERIFY2((run.Out + run.Err).contains(told), qPrintable(run.Out + run.Err));
+    QCOMPARE(filesInTree(to + "src/"), restored);
+    QCOMPARE(readBytes(to + "src/a.txt"), aText);
+    for (const QString &file : restored.mid(1))
+        QCOMPARE(readBytes(to + "src/" + file), readBytes(f.Source + file));
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::unusableRemoteRestoresNothingWithStatusTwo_data()
+{
+    QTest::addColumn<QString>("remote");
+    QTest::addColumn<bool>("withRclone");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sftp server down") << "deadsftp" << true << "The backup target deadsftp:down/";
+    QTest::newRow("unknown remote") << "nowhere" << true << "No rclone remote is named \"nowhere\"";
+    QTest::newRow("rclone missing") << "testsftp" << false << "rclone is not installed";
+}
+
+void TestRemoteTarget::unusableRemoteRestoresNothingWithStatusTwo()
+{
+    QFETCH(QString, remote);
+    QFETCH(bool, withRclone);
+    QFETCH(QString, message);
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    QCOMPARE(f.Run({"backup", "Docs", "testsftp:down"}).ExitCode, 0);
+    // The history names the copies as if they had gone to `remote`.
+    const QByteArray history = TextToBytes(f.History().replace("testsftp:", remote + ":"));
+    QFile file(f.Data + "Hist-0001.txt");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(history);
+    file.close();
+    TestFolder noPrograms;
+    if (!withRclone)
+        f.Environment.insert("PATH", noPrograms.path());
+    const QString to = f.Root.folder("restored");
+
+    const TToolRun run = f.Run({"restore", "Docs", "--to", to});
+
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
+    QCOMPARE(filesInTree(to), QStringList());
     QCOMPARE(m_servers->Daemons(), QList<qint64>());
 }
 

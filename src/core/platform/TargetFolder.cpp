@@ -161,6 +161,19 @@ TTargetFolder::TLinkOutcome TTargetFolder::StoreLink(const QString &name, const 
     return TLinkOutcome::Stored;
 }
 
+int TTargetFolder::Rename(const QString &from, const QString &to) const
+{
+    return ::renameat(m_fd, TextToFileName(from).constData(), m_fd,
+                      TextToFileName(to).constData()) == 0
+               ? 0
+               : errno;
+}
+
+void TTargetFolder::Remove(const QString &name) const
+{
+    ::unlinkat(m_fd, TextToFileName(name).constData(), 0);
+}
+
 bool TTargetFolder::IgnoresLetterCase() const
 {
     // Inode numbers cannot tell (a FUSE driver may number each look-up anew), so the test is

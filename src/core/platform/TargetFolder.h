@@ -64,6 +64,13 @@ public:
     // rename; nothing is followed.
     TLinkOutcome StoreLink(const QString &name, const QByteArray &text, int &error) const;
 
+    // Gives the entry `from` of this folder the name `to`, replacing the file there in one
+    // rename; nothing is followed. 0, or the errno of the failure.
+    int Rename(const QString &from, const QString &to) const;
+    // Removes the entry `name` of this folder unless it is a folder: a link goes, not what it
+    // points to.
+    void Remove(const QString &name) const;
+
     // True when the folder's file system takes names that differ only in letter case for the
     // same name (vfat, exFAT): a hidden probe file is made and looked up by its case-swapped
     // name. False when the probe cannot be made.

@@ -65,6 +65,10 @@ bool RunRestoreCommand(BackupEngine &engine, int row, const QStringList &paths, 
     const BackupEngine::TRestoreReport planned = engine.Restore(row, request, true);
     if (planned.Status != BackupEngine::TBackupStatus::Ran)
         return false;
+    if (!planned.RemoteFailure.isEmpty()) {
+        ShowMessageDialog(QStringLiteral("Restore"), planned.RemoteFailure);
+        return false;
+    }
     QStringList replaced;
     QStringList newer;
     qint64 copies = 0;
