@@ -68,6 +68,7 @@ const QString kUsage = QStringLiteral(
     "                             alone: its end) from the kept versions; --overwrite\n"
     "                             newer (the default) keeps a file that is newer than the\n"
     "                             copy; --dry-run lists what would be restored where\n"
+    "                             (copies on an rclone remote come back through it)\n"
     "  count PROFILE [--no-wait]  count the files and bytes a profile covers\n"
     "  check PROFILE [--format tsv|json] [--no-wait]\n"
     "                             list the files its backup history does not hold yet\n"
