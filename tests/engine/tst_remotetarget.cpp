@@ -81,6 +81,7 @@ private slots:
     void restoreBringsTheCopiesBackByteForByte();
     void restoreFromRemoteKeepsWhatTheRequestKeeps_data();
     void restoreFromRemoteKeepsWhatTheRequestKeeps();
+    void stoppedRestoreLeavesThePreviousFile();
     void unusableRemoteRestoresNothingWithStatusTwo_data();
     void unusableRemoteRestoresNothingWithStatusTwo();
 
@@ -494,6 +495,36 @@ void TestRemoteTarget::restoreFromRemoteKeepsWhatTheRequestKeeps()
     QCOMPARE(readBytes(to + "src/a.txt"), aText);
     for (const QString &file : restored.mid(1))
         QCOMPARE(readBytes(to + "src/" + file), readBytes(f.Source + file));
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::stoppedRestoreLeavesThePreviousFile()
+{
+    requireServers();
+    RemoteFixture f(*m_servers);
+    f.Root.write("src/sub/deeper/c.bin", QByteArray(8 << 20, 'c'), kOldTime);
+    QVERIFY(f.MakeProfile());
+    QCOMPARE(f.Run({"backup", "Docs", "testsftp:halt"}).ExitCode, 0);
+    const QString to = f.Root.folder("restored");
+    const QString deeper = to + "src/sub/deeper/";
+    f.Root.write("restored/src/sub/deeper/c.bin", "previous");
+    QProcess tool;
+    QProcessEnvironment environment = f.Environment;
+    // rclone's own bandwidth limit keeps the copy under way long enough.
+    environment.insert("RCLONE_BWLIMIT", "256k");
+    tool.setProcessEnvironment(environment);
+    tool.start(FERNHOLD_CLI_PATH, {"--data", f.Data, "restore", "Docs", f.Source, "--to", to,
+                                   "--overwrite", "always"});
+    QVERIFY(
+        QTest::qWaitFor([&] { return QFileInfo::exists(deeper + ".c.bin.fernhold-part"); }, 60000));
+
+    ::kill(pid_t(tool.processId()), SIGINT);
+    QVERIFY(tool.waitForFinished(60000));
+
+    QCOMPARE(tool.exitCode(), 3);
+    QCOMPARE(folderEntries(deeper), QStringList{"c.bin"});
+    QCOMPARE(readBytes(deeper + "c.bin"), "previous");
+    QVERIFY2(f.Log().contains("   (Error = User Break. )"), qPrintable(f.Log()));
     QCOMPARE(m_servers->Daemons(), QList<qint64>());
 }
 
