@@ -187,13 +187,14 @@ TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folde
         QThread::msleep(kFetchPollMs);
         state = remote->JobState(*job);
     }
-    if (state.Succeeded && !stopAsked && !UserStopped()) {
+    // A copy that completed before the stop reached it takes its name, as a local one would.
+    if (state.Succeeded) {
         result.Error = folder.Rename(part, name);
         result.Copied = result.Error == 0;
         if (result.Copied)
             return result;
         result.FailureText = CopyFailureText(result.Error);
-    } else if (stopAsked || UserStopped()) {
+    } else if (stopAsked) {
         result.Error = ECANCELED;
         result.FailureText = CopyFailureText(ECANCELED);
     } else {
