@@ -209,9 +209,14 @@ void TBackupRun::runPhases(const QString &IDKey, TDirStruct DirStruct, quint32 s
     showClosingStatus(startTick);
 }
 
+bool TBackupRun::remoteLost() const
+{
+    return m_remote && !m_remote->Failure().isEmpty();
+}
+
 bool TBackupRun::remoteFailed()
 {
-    if (!m_remote || m_remote->Failure().isEmpty())
+    if (!remoteLost())
         return false;
     m_context.Log.AddLog(QStringLiteral("Error: ") + m_remote->Failure());
     announceEnd(TRunOutcome::TargetUnreachable);
@@ -251,7 +256,7 @@ void TBackupRun::searchItems(const QString &IDKey, TDirStruct DirStruct)
         m_decision->TargetIgnoresCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int i = 0; i < items.Count(); ++i) {
         TotalDir = i + 1;
-        if (UserStopped() || (m_remote && !m_remote->Failure().isEmpty()))
+        if (UserStopped() || remoteLost())
             break;
         const TItemSearch item = ItemSearchOf(items, i);
         const QString &NewDirBase = targetBases[i];
@@ -278,7 +283,7 @@ bool TBackupRun::BackupFileFound(TFileSearchers &Searcher, const QString &Path,
                                  const TSearchRec &Rec)
 {
     WaitWhilePaused();
-    if (UserStopped() || (m_remote && !m_remote->Failure().isEmpty())) {
+    if (UserStopped() || remoteLost()) {
         Searcher.StopSearch();
         return false;
     }

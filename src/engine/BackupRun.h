@@ -126,6 +126,8 @@ private:
     std::optional<qint64> targetTotal();
     // True, after telling the user, when a remote target stopped answering.
     bool remoteFailed();
+    // The remote target could not be used: the search and the run end.
+    bool remoteLost() const;
     // A file's copy handed to the pool, or its failure when no copy is to be made.
     struct TPendingCopy;
     TPendingCopy startCopy(TCopyPool &pool, const TWorkItem &item);
