@@ -7,6 +7,8 @@
 #include "logs/LogBuffer.h"
 #include "search/FileSearchers.h"
 
+#include <cerrno>
+
 namespace
 {
 
@@ -28,6 +30,20 @@ public:
     {
         return ::RegularFileSizeAndTime(target, size, time);
     }
+    bool FolderMissing(const QString &folder) override
+    {
+        const int error = PathError(folder);
+        return error == ENOENT || error == ENOTDIR;
+    }
+};
+
+// The answers for the files of a target folder that is missing: a full backup into a new target
+// then costs no look-up per file.
+class TNothingThere : public TTargetLookup
+{
+public:
+    bool Exists(const QString &) override { return false; }
+    bool RegularFileSizeAndTime(const QString &, qint64 &, TFileTime &) override { return false; }
 };
 
 } // namespace
@@ -145,6 +161,7 @@ const QString &TNewFileDecision::TargetFolderOf(const QString &Path)
     if (Path != m_folderPath) {
         m_folderPath = Path;
         m_targetFolder = rebased(m_targetBase, Path, m_basePath.size());
+        m_targetFolderMissing.reset();
     }
     return m_targetFolder;
 }
@@ -220,8 +237,13 @@ bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
     }
     qint64 spaceNeeded = 0;
     const QString target = item.Target();
+    // Overwriting looks nothing up, so the folder is not looked at either.
+    if (m_option != fcOverwrite && !m_targetFolderMissing)
+        m_targetFolderMissing = m_targets.FolderMissing(m_targetFolder);
+    static TNothingThere nothingThere;
+    TTargetLookup &targets = m_targetFolderMissing.value_or(false) ? nothingThere : m_targets;
     if (!NeedsCopy(item.Source, target, m_option, Rec, spaceNeeded, &item.TargetSeenMissing,
-                   m_targets)) {
+                   targets)) {
         if (m_option == fcSkip)
             recordKeptCopy(item.Source, target);
         else

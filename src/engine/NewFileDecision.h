@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <vector>
 
 class BackgroundHistory;
@@ -51,6 +52,13 @@ public:
     // False where the target gives every copy the time it arrived (some servers): an update then
     // goes by the size alone, or it would copy every file again on every run.
     virtual bool KeepsTimes() { return true; }
+    // Nothing can be in the folder `folder` (ending with "/"): it is missing, or a file is in its
+    // place. Its files then need no look-up each. False where that is not known.
+    virtual bool FolderMissing(const QString &folder)
+    {
+        Q_UNUSED(folder);
+        return false;
+    }
 };
 
 // The local file system's answers.
@@ -142,6 +150,8 @@ private:
     QString m_targetBase;
     QString m_folderPath;
     QString m_targetFolder;
+    // Whether m_targetFolder is missing, once a decision asked.
+    std::optional<bool> m_targetFolderMissing;
     TDecisionTotals m_totals;
     std::vector<TPendingFile> m_pending;
 };

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -35,6 +36,10 @@ class TestFileCopy : public QObject
     Q_OBJECT
 
 private slots:
+    // The usual creation mask, whatever the test was started with: it takes bits away from every
+    // new file, which the copy must put back.
+    void initTestCase() { ::umask(022); }
+    void copyKeepsContentTimeAndPermissions_data();
     void copyKeepsContentTimeAndPermissions();
     void existingCopyIsReplacedWhole();
     void staleTemporaryFileIsReplacedWithoutFollowingIt();
@@ -46,17 +51,33 @@ private slots:
     void failuresCarryTheSystemText();
 };
 
+void TestFileCopy::copyKeepsContentTimeAndPermissions_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QFile::Permissions>("permissions");
+    QTest::newRow("several chunks, bits the creation mask keeps")
+        << 3 * kMiB + 5
+        << (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup);
+    // Bits that a usual creation mask (022) takes away must still reach the copy.
+    QTest::newRow("bits the creation mask takes away")
+        << qint64(10)
+        << (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+            QFile::ReadOther | QFile::WriteOther);
+    QTest::newRow("empty, read-only") << qint64(0) << QFile::Permissions(QFile::ReadOwner);
+}
+
 void TestFileCopy::copyKeepsContentTimeAndPermissions()
 {
+    QFETCH(qint64, size);
+    QFETCH(QFile::Permissions, permissions);
     TestFolder folder;
-    const QString source = folder.write("a.bin", QByteArray(3 * kMiB + 5, 'x'), kSourceTime);
-    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadGroup));
+    const QString source = folder.write("a.bin", QByteArray(size, 'x'), kSourceTime);
+    QVERIFY(QFile::setPermissions(source, permissions));
     folder.makeFolder("target");
     RecordingFrontEnd front;
-    QList<qint64> reports;
-    front.OnFileUpdate = [&](qint64 size, qint64 done) {
-        QCOMPARE(size, 3 * kMiB + 5);
+    QList<qint64> reports{0};
+    front.OnFileUpdate = [&](qint64 fileSize, qint64 done) {
+        QCOMPARE(fileSize, size);
         reports << done;
     };
 
@@ -67,7 +88,7 @@ void TestFileCopy::copyKeepsContentTimeAndPermissions()
     const QFileInfo copy(folder.file("target/a.bin"));
     QCOMPARE(copy.lastModified(), kSourceTime);
     QCOMPARE(copy.permissions(), QFileInfo(source).permissions());
-    QCOMPARE(reports.last(), 3 * kMiB + 5);
+    QCOMPARE(reports.last(), size);
     QCOMPARE(folderEntries(folder.file("target")), QStringList({"a.bin"}));
 }
 

@@ -27,6 +27,27 @@ QString historyRecord(const QString &file, const QString &targetDir, const QStri
     return file + "|2013-01-01|" + targetDir + "|" + size + "|" + date + "|";
 }
 
+// The local file system's answers, counting the look-ups of single files.
+class CountingTargets : public TTargetLookup
+{
+public:
+    int FileLookUps = 0;
+    bool Exists(const QString &target) override
+    {
+        ++FileLookUps;
+        return LocalTargets().Exists(target);
+    }
+    bool RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time) override
+    {
+        ++FileLookUps;
+        return LocalTargets().RegularFileSizeAndTime(target, size, time);
+    }
+    bool FolderMissing(const QString &folder) override
+    {
+        return LocalTargets().FolderMissing(folder);
+    }
+};
+
 } // namespace
 
 class TestNewFileDecision : public QObject
@@ -45,6 +66,8 @@ private slots:
     void historyShortcut();
     void fileLeftAloneIsRecordedAsTheCopyTheTargetKeeps();
     void filesFoundWhileTheHistoryIsReadAreDecidedInOrder();
+    void filesOfAMissingTargetFolderAreNotLookedUpEach_data();
+    void filesOfAMissingTargetFolderAreNotLookedUpEach();
 };
 
 void TestNewFileDecision::conflictOptionDecides_data()
@@ -236,6 +259,44 @@ void TestNewFileDecision::filesFoundWhileTheHistoryIsReadAreDecidedInOrder()
     QCOMPARE(taken, (QStringList{f.Source + "docs/b.txt", f.Source + "docs/d.txt"}));
     QCOMPARE(decision.Totals().TotalFile, 4);
     QCOMPARE(decision.Totals().NewFileCount, 2);
+}
+
+void TestNewFileDecision::filesOfAMissingTargetFolderAreNotLookedUpEach_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("inTheWay");
+    QTest::addColumn<int>("lookUps");
+    QTest::newRow("update, folder missing") << int(fcUpdate) << QString() << 0;
+    QTest::newRow("skip, folder missing") << int(fcSkip) << QString() << 0;
+    QTest::newRow("update, a file in the folder's place") << int(fcUpdate) << "docs" << 0;
+    QTest::newRow("update, folder there") << int(fcUpdate) << "docs/other.txt" << 3;
+}
+
+void TestNewFileDecision::filesOfAMissingTargetFolderAreNotLookedUpEach()
+{
+    QFETCH(int, option);
+    QFETCH(QString, inTheWay);
+    QFETCH(int, lookUps);
+    EngineFixture f;
+    if (!inTheWay.isEmpty())
+        f.Root.write("target/" + inTheWay, "x");
+    const int row = f.Store.AddProfile("P", QString());
+    QVERIFY(f.History.OpenHistory(row));
+    QVERIFY(f.History.IsOpen());
+    CountingTargets targets;
+    TNewFileDecision decision(f.History, f.Log, TFileConflict(option), false, false, false,
+                              targets);
+    decision.SetItem(f.Source, f.Target, false);
+    std::vector<TWorkItem> work;
+
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        QVERIFY(decision.Decide(f.Source + "docs/", foundEntry(name, 10, kSourceTime), work));
+
+    QCOMPARE(targets.FileLookUps, lookUps);
+    QCOMPARE(work.size(), size_t(3));
+    for (const TWorkItem &item : work)
+        QVERIFY(item.TargetSeenMissing);
+    QCOMPARE(decision.Totals().NewNeedSize, 30);
 }
 
 QTEST_GUILESS_MAIN(TestNewFileDecision)

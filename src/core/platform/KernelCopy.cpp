@@ -126,18 +126,20 @@ bool renameKeeping(int folder, const QByteArray &part, const QByteArray &target,
 class TPartFile
 {
 public:
+    // `mode`: the permission bits the copy is to have (less the creation mask, which
+    // keepTimeAndMode puts right).
     TPartFile(const TTargetFolder &folder, const QString &target, bool targetMissing,
-              const TKeptVersionPlace *keepReplaced)
+              const TKeptVersionPlace *keepReplaced, mode_t mode)
         : m_folder(folder), m_target(target), m_keepReplaced(keepReplaced)
     {
         if (targetMissing && canNameUnnamedFiles()) {
-            m_fd = ::openat(m_folder.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            m_fd = ::openat(m_folder.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
             if (m_fd >= 0)
                 return;
         }
-        m_name = makeNamed([this](const char *name) {
+        m_name = makeNamed([this, mode](const char *name) {
             m_fd = ::openat(m_folder.Fd(), name,
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             return m_fd < 0 ? errno : 0;
         });
     }
@@ -318,16 +320,47 @@ int copyContent(int in, int out, dev_t device, qint64 size, const std::atomic<in
             return 0;
         copied += got;
         progress(size, copied);
+        // The whole file as it stood when opened: asking once more only to hear the end would
+        // cost a system call per file. A file that is still growing changes its time, so the
+        // next run takes it again. An empty size may be a file that does not tell its size.
+        if (size > 0 && copied == size)
+            return 0;
     }
 }
 
+// The process's file mode creation mask, which the kernel applies to the mode a file is created
+// with. Read from /proc rather than with umask(), which cannot read the mask without setting it
+// (a race with the other copy threads); -1 when unknown.
+int creationMask()
+{
+    static const int mask = [] {
+        FILE *status = std::fopen("/proc/self/status", "re");
+        if (!status)
+            return -1;
+        char line[256];
+        int found = -1;
+        while (found < 0 && std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1)
+                found = int(value);
+        }
+        std::fclose(status);
+        return found;
+    }();
+    return mask;
+}
+
 // Time and permission bits of the source; a file system that cannot keep them still gets the
-// content, so failures are ignored.
+// content, so failures are ignored. The file was created with the source's permission bits, so
+// they need setting again only where the creation mask took some away.
 void keepTimeAndMode(int out, const struct stat &sourceInfo)
 {
     const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
     (void)::futimens(out, times);
-    (void)::fchmod(out, sourceInfo.st_mode & 0777);
+    const mode_t mode = sourceInfo.st_mode & 0777;
+    const int mask = creationMask();
+    if (mask < 0 || (mode & mode_t(mask)) != 0)
+        (void)::fchmod(out, mode);
 }
 
 TKernelCopyResult failed(int error)
@@ -360,7 +393,7 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
             return failed(refusal);
     }
 
-    TPartFile part(folder, target, targetMissing, keepReplaced);
+    TPartFile part(folder, target, targetMissing, keepReplaced, sourceInfo.st_mode & 0777);
     if (part.fd() < 0)
         return failed(part.error());
     if (const int error = copyContent(in.get(), part.fd(), folder.Device(), sourceInfo.st_size,
