@@ -113,6 +113,8 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
         FileList.clear();
         m_context.AntiSleep.SetEnabled(false);
         // The rclone daemon ends with the run.
+        if (m_remote)
+            m_remote->RemoveLeftParts();
         m_remote.reset();
     });
     // Probed once per run: a target that ignores letter case holds "Case.txt" and "case.txt" as
@@ -124,18 +126,16 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
         m_context.Store.ProfileList.Seek(IDKey, row)
             ? std::max<qint64>(m_context.Store.ProfileList.GetTokenAsInt(row, "KeepVersions"), 0)
             : 0;
-    if (m_remote && m_keepDays > 0) {
-        m_context.Log.AddLog(QStringLiteral("Replaced copies are not kept on a remote target: ") +
-                             BackupTarget);
-        m_keepDays = 0;
-    }
     m_runStart = QDateTime::currentDateTime();
     m_versionPlace = {};
     m_decision.emplace(m_context.History, m_context.Log, FileConflict, m_checkInHist, ignoresCase,
                        m_keepDays > 0, m_remote ? *m_remote : LocalTargets());
 
     runPhases(IDKey, DirStruct, startTick);
-    if (m_keepDays > 0 && m_result.Outcome != TRunOutcome::Stopped && !UserStopped())
+    // A remote is pruned only by a run that talked to it: with the history, a run that finds
+    // nothing changed makes no request to the server at all.
+    if (m_keepDays > 0 && m_result.Outcome != TRunOutcome::Stopped && !UserStopped() &&
+        (!m_remote || m_remote->Connected()))
         finishVersions();
     // The run has seen the stop and ends because of it; one that came after its last poll still
     // turns the run into a stopped one rather than being lost.
@@ -354,7 +354,8 @@ void TBackupRun::finishVersions()
                    folder + VersionFolderName(m_runStart) + u'/');
     QStringList failed;
     const QStringList removed =
-        PruneKeptVersions(m_backupTarget, m_runStart.addDays(-m_keepDays), failed);
+        PruneKeptVersions(m_backupTarget, m_runStart.addDays(-m_keepDays), failed,
+                          m_remote ? static_cast<TVersionStore &>(*m_remote) : LocalVersions());
     for (const QString &run : removed)
         log.AddLog(QStringLiteral("Versions older than %1 days removed: ").arg(m_keepDays) +
                    folder + run + u'/');
@@ -646,9 +647,16 @@ bool TBackupRun::pollRemoteCopy(TRemoteCopy &copy)
     copy.Done = true;
     const QString target = copy.Item->Target();
     QString error = state.Error;
-    if (state.Succeeded && m_remote->Arrive(target, error)) {
-        copy.Result.Copied = true;
-        return true;
+    if (state.Succeeded) {
+        // A target found missing has no previous copy to keep: no request asks for one.
+        const TKeptVersionPlace *keep =
+            copy.Item->TargetSeenMissing ? nullptr : versionPlaceOf(FolderPart(target));
+        const TRemoteTarget::TArrival arrival =
+            m_remote->Arrive(target, keep ? keep->Root + keep->Relative : QString(), error);
+        copy.Result.Copied = arrival != TRemoteTarget::TArrival::Failed;
+        copy.Result.KeptReplaced = arrival == TRemoteTarget::TArrival::ArrivedKeeping;
+        if (copy.Result.Copied)
+            return true;
     }
     m_remote->RemovePart(target);
     copy.Result.FailureText = StopFlag != RunFlagOff ? CopyFailureText(ECANCELED) : error;

@@ -4,7 +4,8 @@
 // of days: each run that replaces copies keeps the previous ones under
 // <backup target>/.fernhold-versions/<run date and time>/ at their own path in the target, a
 // plain folder tree that any file manager can browse. A run removes the run folders older than
-// the profile's number of days.
+// the profile's number of days. On an rclone remote the versions lie in the same places, moved
+// there on the server.
 
 #include "core/platform/FileTime.h"
 #include "core/platform/KernelCopy.h"
@@ -34,14 +35,33 @@ struct TKeptVersion {
     TFileTime Modified = 0;
 };
 
+// Where versions are looked up and removed: the local file system, or an rclone remote (whose
+// paths are "name:folder/...").
+class TVersionStore
+{
+public:
+    virtual ~TVersionStore() = default;
+    virtual bool FolderExists(const QString &folder) = 0;
+    // The names of the folders in `folder` (which ends with "/"); none when it cannot be listed.
+    virtual QStringList FoldersIn(const QString &folder) = 0;
+    // A regular file is at `path`: its size and last-write time.
+    virtual bool RegularFileSizeAndTime(const QString &path, qint64 &size, TFileTime &time) = 0;
+    // Removes `folder` with everything in it; links inside are removed, never followed.
+    virtual bool RemoveFolder(const QString &folder) = 0;
+};
+
+// The local file system's versions.
+TVersionStore &LocalVersions();
+
 // The backup target whose versions hold the copy at `copyPath`: the nearest folder above it that
 // holds a version folder; empty when there is none.
-QString VersionsRootOf(const QString &copyPath);
+QString VersionsRootOf(const QString &copyPath, TVersionStore &store = LocalVersions());
 
 // The versions kept of the copy at `copyPath`, oldest first.
-std::vector<TKeptVersion> KeptVersionsOf(const QString &copyPath);
+std::vector<TKeptVersion> KeptVersionsOf(const QString &copyPath,
+                                         TVersionStore &store = LocalVersions());
 
 // Removes the run folders of `backupTarget`'s versions that were made before `limit`. Returns
 // the names of those removed, and adds those that could not be removed to `failed`.
 QStringList PruneKeptVersions(const QString &backupTarget, const QDateTime &limit,
-                              QStringList &failed);
+                              QStringList &failed, TVersionStore &store = LocalVersions());

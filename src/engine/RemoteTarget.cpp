@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <utility>
 
 namespace
 {
@@ -151,9 +152,7 @@ std::optional<TRemoteTarget::TListedFile> TRemoteTarget::listed(const QString &t
     if (folder != m_listedFolder) {
         m_listedFolder = folder;
         m_listing.clear();
-        QString listedPath = folder;
-        if (listedPath.size() > 1)
-            listedPath.chop(1);
+        const QString listedPath = listedPathOf(folder);
         const TRcloneReply reply =
             call(QStringLiteral("operations/list"),
                  {{QStringLiteral("fs"), m_remote}, {QStringLiteral("remote"), listedPath}});
@@ -175,6 +174,11 @@ std::optional<TRemoteTarget::TListedFile> TRemoteTarget::listed(const QString &t
     return *found;
 }
 
+QString TRemoteTarget::listedPathOf(const QString &folder)
+{
+    return folder.size() > 1 ? folder.chopped(1) : folder;
+}
+
 bool TRemoteTarget::Exists(const QString &target)
 {
     return listed(target).has_value();
@@ -188,6 +192,35 @@ bool TRemoteTarget::RegularFileSizeAndTime(const QString &target, qint64 &size, 
     size = file->Size;
     time = file->Time;
     return true;
+}
+
+bool TRemoteTarget::FolderExists(const QString &folder)
+{
+    const std::optional<TListedFile> entry = listed(folder);
+    return entry && !entry->Regular;
+}
+
+QStringList TRemoteTarget::FoldersIn(const QString &folder)
+{
+    const TRcloneReply reply =
+        call(QStringLiteral("operations/list"),
+             {{QStringLiteral("fs"), m_remote},
+              {QStringLiteral("remote"), listedPathOf(remotePath(folder))},
+              {QStringLiteral("opt"), QJsonObject{{QStringLiteral("dirsOnly"), true}}}});
+    QStringList names;
+    for (const QJsonValue &value : reply.Body.value(QStringLiteral("list")).toArray())
+        names.append(value.toObject().value(QStringLiteral("Name")).toString());
+    return names;
+}
+
+bool TRemoteTarget::RemoveFolder(const QString &folder)
+{
+    // What was listed may have gone with it.
+    m_listedFolder.clear();
+    m_listing.clear();
+    return call(QStringLiteral("operations/purge"),
+                {{QStringLiteral("fs"), m_remote}, {QStringLiteral("remote"), remotePath(folder)}})
+        .Ok();
 }
 
 bool TRemoteTarget::KeepsTimes()
@@ -260,19 +293,56 @@ void TRemoteTarget::StopJob(qint64 job)
     call(QStringLiteral("job/stop"), {{QStringLiteral("jobid"), job}});
 }
 
-bool TRemoteTarget::Arrive(const QString &target, QString &error)
+TRcloneReply TRemoteTarget::moveFile(const QString &from, const QString &to)
 {
-    const TRcloneReply reply = call(QStringLiteral("operations/movefile"),
-                                    {{QStringLiteral("srcFs"), m_remote},
-                                     {QStringLiteral("srcRemote"), partPath(target)},
-                                     {QStringLiteral("dstFs"), m_remote},
-                                     {QStringLiteral("dstRemote"), remotePath(target)}});
-    error = reply.Error;
-    return reply.Ok();
+    return call(QStringLiteral("operations/movefile"), {{QStringLiteral("srcFs"), m_remote},
+                                                        {QStringLiteral("srcRemote"), from},
+                                                        {QStringLiteral("dstFs"), m_remote},
+                                                        {QStringLiteral("dstRemote"), to}});
+}
+
+TRemoteTarget::TArrival TRemoteTarget::Arrive(const QString &target, const QString &keepIn,
+                                              QString &error)
+{
+    const QString name = remotePath(target);
+    QString kept;
+    if (!keepIn.isEmpty()) {
+        const QString version = remotePath(keepIn) + NamePart(target);
+        const TRcloneReply aside = moveFile(name, version);
+        // 404: there was no previous copy to keep.
+        if (!aside.Ok() && aside.Status != 404) {
+            error = aside.Error;
+            return TArrival::Failed;
+        }
+        if (aside.Ok())
+            kept = version;
+    }
+    const TRcloneReply arrived = moveFile(partPath(target), name);
+    if (arrived.Ok())
+        return kept.isEmpty() ? TArrival::Arrived : TArrival::ArrivedKeeping;
+    error = arrived.Error;
+    if (!kept.isEmpty())
+        moveFile(kept, name);
+    return TArrival::Failed;
+}
+
+void TRemoteTarget::deletePart(const QString &target)
+{
+    call(QStringLiteral("operations/deletefile"),
+         {{QStringLiteral("fs"), m_remote}, {QStringLiteral("remote"), partPath(target)}});
 }
 
 void TRemoteTarget::RemovePart(const QString &target)
 {
-    call(QStringLiteral("operations/deletefile"),
-         {{QStringLiteral("fs"), m_remote}, {QStringLiteral("remote"), partPath(target)}});
+    m_removedParts.append(target);
+    deletePart(target);
+}
+
+void TRemoteTarget::RemoveLeftParts()
+{
+    if (m_removedParts.isEmpty())
+        return;
+    call(QStringLiteral("fscache/clear"), {});
+    for (const QString &target : std::exchange(m_removedParts, {}))
+        deletePart(target);
 }

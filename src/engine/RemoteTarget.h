@@ -11,8 +11,11 @@
 // Each file's copy is one rclone job into a hidden temporary name beside the target
 // ("." + name + ".fernhold-part"), moved to its name on the server once the job succeeded: a
 // stopped or failed copy never leaves part of a file under the final name, nor costs the
-// previous copy.
+// previous copy. A profile that keeps versions has the previous copy moved into the run's
+// version folder on the server just before the new one takes its name (a server-side move where
+// the backend offers one), and moved back should the new one fail to take it.
 
+#include "KeptVersions.h"
 #include "NewFileDecision.h"
 #include "core/platform/RcloneDaemon.h"
 
@@ -28,7 +31,7 @@ bool IsRemoteTarget(const QString &target);
 // not configured, or no folder is given. Empty when it can.
 QString RemoteTargetProblem(const QString &target);
 
-class TRemoteTarget : public TTargetLookup
+class TRemoteTarget : public TTargetLookup, public TVersionStore
 {
 public:
     // `target`: "name:folder/", as the run's backup target.
@@ -39,6 +42,8 @@ public:
     bool Connect();
     // The first failure that ended the talk with the server; empty while there was none.
     const QString &Failure() const { return m_failure; }
+    // The server has answered in this run.
+    bool Connected() const { return m_connected; }
 
     // Free and total bytes of the storage; nothing when the backend does not tell.
     std::optional<qint64> FreeSize();
@@ -47,8 +52,14 @@ public:
     // TTargetLookup, from a listing of each target folder (one request per folder). A folder
     // that cannot be listed counts as empty and records the failure.
     bool Exists(const QString &target) override;
+    // Also TVersionStore's.
     bool RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time) override;
     bool KeepsTimes() override;
+
+    // TVersionStore, for the versions kept on the server.
+    bool FolderExists(const QString &folder) override;
+    QStringList FoldersIn(const QString &folder) override;
+    bool RemoveFolder(const QString &folder) override;
 
     // One file's copy: starts the rclone job that copies `source` to the temporary name of
     // `target`. The job's number, or nothing with the reason in `error`.
@@ -68,11 +79,22 @@ public:
     qint64 JobBytes(qint64 job);
     // Asks rclone to end the job.
     void StopJob(qint64 job);
-    // Gives the copy of a finished job its name. False, with the reason in `error`, when the
-    // server refuses.
-    bool Arrive(const QString &target, QString &error);
+    enum class TArrival {
+        Failed,        // the server refused: the previous copy (if any) keeps the name
+        Arrived,       // the copy has its name
+        ArrivedKeeping // the copy has its name and the previous one is kept in the version folder
+    };
+    // Gives the copy of a finished job its name. With `keepIn` (a folder on this remote, ending
+    // with "/") a previous copy under that name is moved there first. Failed with the reason in
+    // `error` when the server refuses.
+    TArrival Arrive(const QString &target, const QString &keepIn, QString &error);
     // Removes what an ended job left under its temporary name.
     void RemovePart(const QString &target);
+    // Removes once more what the jobs that did not arrive left: a server may still be writing
+    // what a broken-off upload sent when its job has ended (rclone's own server does, and
+    // servers that upload into a temporary name and rename it when the upload closes), and
+    // then puts the file back after the first removal. Called as the run ends.
+    void RemoveLeftParts();
 
 private:
     struct TListedFile {
@@ -85,7 +107,12 @@ private:
     // `target` as a path on the remote (what follows "name:").
     QString remotePath(const QString &target) const;
     QString partPath(const QString &target) const;
+    void deletePart(const QString &target);
     TRcloneReply call(const QString &method, QJsonObject parameters);
+    // Moves the file `from` to `to` on the remote (paths on the remote).
+    TRcloneReply moveFile(const QString &from, const QString &to);
+    // `folder` ("a/b/", or "" for the remote's root) as operations/list names it.
+    static QString listedPathOf(const QString &folder);
     // Starts an asynchronous operations/copyfile between the local `localFile` and `remoteFile`
     // on the remote, in either direction.
     std::optional<qint64> startCopyJob(const QString &localFile, const QString &remoteFile,
@@ -100,6 +127,8 @@ private:
     bool m_keepsTimes = true;
     QString m_failure;
     std::optional<QJsonObject> m_about;
+    // The targets whose temporary files were removed after their job did not arrive.
+    QStringList m_removedParts;
     QString m_listedFolder;
     QHash<QString, TListedFile> m_listing;
 };

@@ -49,17 +49,22 @@ QString baseOf(const QString &file, const QStringList &paths)
 // The copy of `file` to restore: the current copy, or with a moment, the version a run replaced
 // after it (the current copy when none was). False when there is none that was backed up by
 // then.
+// Where the copy `copy` and its versions lie: the local file system, or its remote (nullptr when
+// that cannot be used).
+TVersionStore *storeOf(const QString &copy, TRemoteCopies &remotes)
+{
+    if (IsRemoteTarget(copy))
+        return remotes.For(copy);
+    return &LocalVersions();
+}
+
 bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
 {
-    if (IsRemoteTarget(file.Copy)) {
-        TRemoteTarget *remote = remotes.For(file.Copy);
-        if (!remote || !remote->RegularFileSizeAndTime(file.Copy, file.Size, file.Modified))
-            return false;
-        file.NoVersionOnRemote = at.isValid() && file.Modified > at.toMSecsSinceEpoch();
-        return !file.NoVersionOnRemote;
-    }
+    TVersionStore *store = storeOf(file.Copy, remotes);
+    if (!store)
+        return false;
     if (at.isValid()) {
-        for (const TKeptVersion &version : KeptVersionsOf(file.Copy)) {
+        for (const TKeptVersion &version : KeptVersionsOf(file.Copy, *store)) {
             if (version.ReplacedAt <= at)
                 continue;
             file.Copy = version.Path;
@@ -69,7 +74,7 @@ bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
             return file.Modified <= at.toMSecsSinceEpoch();
         }
     }
-    return RegularFileSizeAndTime(file.Copy, file.Size, file.Modified) &&
+    return store->RegularFileSizeAndTime(file.Copy, file.Size, file.Modified) &&
            (!at.isValid() || file.Modified <= at.toMSecsSinceEpoch());
 }
 
@@ -97,6 +102,19 @@ TRestoreFile::TAction actionFor(const TRestoreFile &file, const TRestoreRequest 
 }
 
 } // namespace
+
+std::vector<TKeptVersion> VersionsOfCopy(const QString &copy, TRemoteCopies &remotes)
+{
+    TVersionStore *store = storeOf(copy, remotes);
+    if (!store)
+        return {};
+    std::vector<TKeptVersion> versions = KeptVersionsOf(copy, *store);
+    TKeptVersion current;
+    current.Path = copy;
+    if (store->RegularFileSizeAndTime(copy, current.Size, current.Modified))
+        versions.push_back(std::move(current));
+    return versions;
+}
 
 std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request,
                                       TRemoteCopies &remotes)
@@ -139,10 +157,6 @@ QString RestoreFileText(const TRestoreFile &file)
     case TRestoreFile::TAction::Unchanged:
         return QStringLiteral("Unchanged: ") + destination;
     case TRestoreFile::TAction::NoCopy:
-        if (file.NoVersionOnRemote)
-            return QStringLiteral("Error: No copy to restore (a remote target keeps no earlier "
-                                  "versions): ") +
-                   DisplayFileName(file.Source);
         return QStringLiteral("Error: No copy to restore: ") + DisplayFileName(file.Source);
     }
     return QString();
@@ -166,6 +180,14 @@ TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folde
     TRemoteTarget *remote = remotes.For(file.Copy);
     if (!remote) {
         result.FailureText = remotes.Failure();
+        return result;
+    }
+    // As a local copy does: a destination without write permission for its owner, or a folder,
+    // is not replaced.
+    bool missing = false;
+    result.Error = folder.RefusalToReplace(name, missing);
+    if (result.Error != 0) {
+        result.FailureText = CopyFailureText(result.Error);
         return result;
     }
     const QString part = PartFileNameOf(name);

@@ -13,11 +13,11 @@
 // version a later run replaced, or the current copy when none was replaced since).
 //
 // Copies on an rclone remote ("name:path") come back through rclone: each into a hidden
-// temporary name beside its destination, which takes the destination's name once complete. A
-// remote target keeps no versions, so a date restores a remote copy only when it was backed up
-// by then.
+// temporary name beside its destination, which takes the destination's name once complete; the
+// versions kept on the remote are found there.
 
 #include "EngineContext.h"
+#include "KeptVersions.h"
 #include "core/platform/FileTime.h"
 
 #include <QDateTime>
@@ -66,11 +66,13 @@ struct TRestoreFile {
     // When the copy is a kept version: the moment a run replaced it.
     QDateTime VersionReplacedAt;
     TAction Action = TAction::Restore;
-    // NoCopy for a date, of a copy on a remote target, which keeps no earlier versions.
-    bool NoVersionOnRemote = false;
 
     bool Copies() const { return Action == TAction::Restore || Action == TAction::Replace; }
 };
+
+// The versions kept of the backed-up copy `copy`, oldest first, then the copy itself (without a
+// replacement date) when it is there; a copy on a remote is looked up through `remotes`.
+std::vector<TKeptVersion> VersionsOfCopy(const QString &copy, TRemoteCopies &remotes);
 
 // The files `request` restores from `history`, in the history's order, with what each does.
 // Copies on remotes are looked up through `remotes`.

@@ -1,6 +1,9 @@
 #include "core/TextHelpers.h"
 #include "core/runloop/RunFlags.h"
+#include "engine/KeptVersions.h"
+#include "engine/RemoteCopies.h"
 #include "engine/RemoteTarget.h"
+#include "engine/RestoreRun.h"
 #include "support/EngineFixture.h"
 #include "support/RcloneServers.h"
 #include "support/TestFiles.h"
@@ -54,6 +57,14 @@ public:
     QProcessEnvironment Environment;
 };
 
+// One row per test server: the column "remote" names its remote.
+void addServerRows()
+{
+    QTest::addColumn<QString>("remote");
+    QTest::newRow("sftp") << "testsftp";
+    QTest::newRow("webdav") << "testdav";
+}
+
 } // namespace
 
 class TestRemoteTarget : public QObject
@@ -70,6 +81,8 @@ private slots:
     void unchangedFilesCostNoRequestWithTheHistory();
     void changedFileIsReplaced_data();
     void changedFileIsReplaced();
+    void replacedCopyIsKeptOnTheServerAndRestoredAsOfEarlier_data();
+    void replacedCopyIsKeptOnTheServerAndRestoredAsOfEarlier();
     void failedCopyLogsRclonesError();
     void pauseStartsNoNewCopyAndLetsThoseUnderWayFinish();
     void interruptLeavesNoPartialFileUnderItsName_data();
@@ -81,6 +94,8 @@ private slots:
     void restoreBringsTheCopiesBackByteForByte();
     void restoreFromRemoteKeepsWhatTheRequestKeeps_data();
     void restoreFromRemoteKeepsWhatTheRequestKeeps();
+    void readOnlyDestinationIsKeptAsByALocalRestore_data();
+    void readOnlyDestinationIsKeptAsByALocalRestore();
     void stoppedRestoreLeavesThePreviousFile();
     void unusableRemoteRestoresNothingWithStatusTwo_data();
     void unusableRemoteRestoresNothingWithStatusTwo();
@@ -165,9 +180,7 @@ void TestRemoteTarget::fullBackupArrivesByteForByte()
 
 void TestRemoteTarget::unchangedFilesCostNoRequestWithTheHistory_data()
 {
-    QTest::addColumn<QString>("remote");
-    QTest::newRow("sftp") << "testsftp";
-    QTest::newRow("webdav") << "testdav";
+    addServerRows();
 }
 
 void TestRemoteTarget::unchangedFilesCostNoRequestWithTheHistory()
@@ -222,6 +235,72 @@ void TestRemoteTarget::changedFileIsReplaced()
         m_servers->Served(remote) + "changed/" + QTest::currentDataTag() + "/src/";
     QCOMPARE(readBytes(copies + "sub/b.txt"), "bravo, changed");
     QCOMPARE(filesInTree(copies), (QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.bin"}));
+}
+
+void TestRemoteTarget::replacedCopyIsKeptOnTheServerAndRestoredAsOfEarlier_data()
+{
+    addServerRows();
+}
+
+void TestRemoteTarget::replacedCopyIsKeptOnTheServerAndRestoredAsOfEarlier()
+{
+    QFETCH(QString, remote);
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    QCOMPARE(f.Run({"options", "Docs", "--keep-versions", "30"}).ExitCode, 0);
+    const QString target = remote + ":versions/laptop";
+    QCOMPARE(f.Run({"backup", "Docs", target}).ExitCode, 0);
+    const QString served = m_servers->Served(remote) + "versions/laptop/";
+    const QString versions = served + ".fernhold-versions/";
+    // Run folders that earlier runs left: one past the 30 days, one within them.
+    const QString old = VersionFolderName(QDateTime::currentDateTime().addDays(-31));
+    const QString recent = VersionFolderName(QDateTime::currentDateTime().addDays(-29));
+    QVERIFY(QDir().mkpath(versions + old + "/src"));
+    QFile oldFile(versions + old + "/src/a.txt");
+    QVERIFY(oldFile.open(QIODevice::WriteOnly) && oldFile.write("old") == 3);
+    oldFile.close();
+    QVERIFY(QDir().mkpath(versions + recent + "/src"));
+    f.Root.write("src/sub/b.txt", "bravo, changed", kOldTime.addDays(1));
+
+    const TToolRun run = f.Run({"backup", "Docs", target});
+
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(readBytes(served + "src/sub/b.txt"), "bravo, changed");
+    QStringList runs = QDir(versions).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs.first(), recent);
+    const QString made = runs.last();
+    QCOMPARE(filesInTree(versions + made + '/'), QStringList{"src/sub/b.txt"});
+    QCOMPARE(readBytes(versions + made + "/src/sub/b.txt"), "bravo bravo");
+    QVERIFY(!filesInTree(served).join(u'\n').contains(".fernhold-part"));
+    const QString log = f.Log();
+    const QString logged = target + "/.fernhold-versions/";
+    QVERIFY2(log.contains("Replaced copies kept: 1 in " + logged + made + '/'), qPrintable(log));
+    QVERIFY2(log.contains("Versions older than 30 days removed: " + logged + old + '/'),
+             qPrintable(log));
+
+    // The listing of the History window's Versions dialog: the kept version, then the copy.
+    {
+        TRemoteCopies remotes;
+        const std::vector<TKeptVersion> listed = VersionsOfCopy(target + "/src/sub/b.txt", remotes);
+        QCOMPARE(listed.size(), size_t(2));
+        QCOMPARE(listed[0].ReplacedAt, VersionFolderTime(made));
+        QCOMPARE(listed[0].Size, qint64(11));
+        QCOMPARE(listed[1].ReplacedAt, QDateTime());
+        QCOMPARE(listed[1].Size, qint64(14));
+    }
+
+    // As if the second run had come much later, so that a moment lies between the first copy
+    // (whose time a server that keeps none sets on arrival) and its replacement.
+    const QString versionsOnServer = target + "/.fernhold-versions/";
+    QVERIFY(m_servers->Rename(versionsOnServer + made, versionsOnServer + "2098-01-01_00-00-00"));
+    const QString to = f.Root.folder("restored");
+    const TToolRun restore =
+        f.Run({"restore", "Docs", f.Source + "sub/b.txt", "--to", to, "--at", "2097-12-31"});
+    QCOMPARE(restore.ExitCode, 0);
+    QCOMPARE(readBytes(to + "b.txt"), "bravo bravo");
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
 }
 
 void TestRemoteTarget::failedCopyLogsRclonesError()
@@ -347,6 +426,9 @@ void TestRemoteTarget::interruptLeavesNoPartialFileUnderItsName()
 
     QCOMPARE(tool.exitCode(), 3);
     QVERIFY(!QFileInfo::exists(copies + "sub/deeper/c.bin"));
+    // Nor is its temporary file left on the server.
+    QVERIFY2(!filesInTree(copies).join(u'\n').contains(".fernhold-part"),
+             qPrintable(filesInTree(copies).join(u'\n')));
     // The copy the run waited for when the stop came is logged as broken off; which one that is
     // depends on the moment.
     const QString log = f.Log();
@@ -355,8 +437,6 @@ void TestRemoteTarget::interruptLeavesNoPartialFileUnderItsName()
     const QString history = f.History();
     qsizetype arrived = 0;
     for (const QString &file : filesInTree(copies)) {
-        if (file.endsWith(".fernhold-part"))
-            continue;
         ++arrived;
         QVERIFY2(history.contains(f.Source + file + '|'), qPrintable(file));
     }
@@ -465,11 +545,10 @@ void TestRemoteTarget::restoreFromRemoteKeepsWhatTheRequestKeeps_data()
     QTest::newRow("always overwrite")
         << QStringList{"--overwrite", "always"} << 0 << "Restored: 3, kept as they were: 0" << all
         << QByteArray("alpha");
-    // The copies were backed up after that moment, and a remote keeps no earlier versions.
+    // The copies were backed up after that moment, and no version of an earlier one is kept.
     QTest::newRow("a moment before the backup")
         << QStringList{"--at", "2020-01-01", "--overwrite", "always"} << 1
-        << "a remote target keeps no earlier versions" << QStringList{"a.txt"}
-        << QByteArray("mine");
+        << "Error: No copy to restore: " << QStringList{"a.txt"} << QByteArray("mine");
 }
 
 void TestRemoteTarget::restoreFromRemoteKeepsWhatTheRequestKeeps()
@@ -496,6 +575,35 @@ void TestRemoteTarget::restoreFromRemoteKeepsWhatTheRequestKeeps()
     for (const QString &file : restored.mid(1))
         QCOMPARE(readBytes(to + "src/" + file), readBytes(f.Source + file));
     QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::readOnlyDestinationIsKeptAsByALocalRestore_data()
+{
+    QTest::addColumn<bool>("fromRemote");
+    QTest::newRow("local copies") << false;
+    QTest::newRow("copies on sftp") << true;
+}
+
+void TestRemoteTarget::readOnlyDestinationIsKeptAsByALocalRestore()
+{
+    QFETCH(bool, fromRemote);
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    const QString target =
+        fromRemote ? QStringLiteral("testsftp:readonly") : f.Root.makeFolder("copies");
+    QCOMPARE(f.Run({"backup", "Docs", target}).ExitCode, 0);
+    const QString to = f.Root.folder("restored");
+    const QString mine = f.Root.write("restored/src/a.txt", "mine");
+    QVERIFY(QFile::setPermissions(mine, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    const TToolRun run = f.Run({"restore", "Docs", f.Source, "--to", to, "--overwrite", "always"});
+
+    QCOMPARE(run.ExitCode, 1);
+    QCOMPARE(readBytes(mine), "mine");
+    QCOMPARE(filesInTree(to + "src/"), (QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.bin"}));
+    QVERIFY2(f.Log().contains("  ->  " + mine + "   (Error = Permission denied"),
+             qPrintable(f.Log()));
 }
 
 void TestRemoteTarget::stoppedRestoreLeavesThePreviousFile()

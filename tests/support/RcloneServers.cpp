@@ -127,6 +127,16 @@ QProcessEnvironment RcloneServers::Environment() const
     return environment;
 }
 
+bool RcloneServers::Rename(const QString &from, const QString &to) const
+{
+    QProcess rclone;
+    rclone.setProcessEnvironment(Environment());
+    rclone.start(QStandardPaths::findExecutable(QStringLiteral("rclone")),
+                 {QStringLiteral("moveto"), from, to});
+    return rclone.waitForFinished(60000) && rclone.exitStatus() == QProcess::NormalExit &&
+           rclone.exitCode() == 0;
+}
+
 QList<qint64> RcloneServers::Daemons() const
 {
     QList<qint64> daemons;

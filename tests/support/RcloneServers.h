@@ -32,6 +32,10 @@ public:
     // The environment for a program that is to use the remotes.
     QProcessEnvironment Environment() const;
 
+    // Renames `from` to `to` (a file or a folder, "remote:path") through the server, so that
+    // the server's own view of its folders (which it caches) follows. False when it failed.
+    bool Rename(const QString &from, const QString &to) const;
+
     // The processes of `rclone rcd` that use this configuration (their ids).
     QList<qint64> Daemons() const;
 

@@ -21,25 +21,6 @@ namespace
 // Larger chunks gain nothing measurable in throughput and make Pause and Stop answer later.
 constexpr size_t kChunkSize = 1024 * 1024;
 
-// Why the entry `name` in the folder cannot be replaced by a copy: a folder (EISDIR), or a file
-// without write permission for its owner (EACCES), which is never replaced, whoever runs the
-// copy; 0 when it can. A link is not followed: the rename replaces the link itself. `missing`
-// tells whether there is no entry at all.
-int refusalToReplace(int folder, const QByteArray &name, bool &missing)
-{
-    struct stat info;
-    missing = false;
-    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        missing = errno == ENOENT;
-        return 0;
-    }
-    if (S_ISDIR(info.st_mode))
-        return EISDIR;
-    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
-        return EACCES;
-    return 0;
-}
-
 // Unnamed files get their name through /proc, which an unprivileged process needs for linkat.
 bool canNameUnnamedFiles()
 {
@@ -167,7 +148,7 @@ public:
             // The target appeared since it was looked at: it is replaced in one rename, when it
             // may be.
             bool missing = false;
-            if (const int refusal = refusalToReplace(m_folder.Fd(), target, missing)) {
+            if (const int refusal = m_folder.RefusalToReplace(m_target, missing)) {
                 errno = refusal;
                 return false;
             }
@@ -389,7 +370,7 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
     const QByteArray targetName = TextToFileName(target);
     bool targetMissing = targetSeenMissing;
     if (!targetMissing) {
-        if (const int refusal = refusalToReplace(folder.Fd(), targetName, targetMissing))
+        if (const int refusal = folder.RefusalToReplace(target, targetMissing))
             return failed(refusal);
     }
 

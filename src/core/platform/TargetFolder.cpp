@@ -161,6 +161,21 @@ TTargetFolder::TLinkOutcome TTargetFolder::StoreLink(const QString &name, const 
     return TLinkOutcome::Stored;
 }
 
+int TTargetFolder::RefusalToReplace(const QString &name, bool &missing) const
+{
+    struct stat info;
+    missing = false;
+    if (::fstatat(m_fd, TextToFileName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        missing = errno == ENOENT;
+        return 0;
+    }
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+        return EACCES;
+    return 0;
+}
+
 int TTargetFolder::Rename(const QString &from, const QString &to) const
 {
     return ::renameat(m_fd, TextToFileName(from).constData(), m_fd,

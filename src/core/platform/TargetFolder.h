@@ -64,6 +64,12 @@ public:
     // rename; nothing is followed.
     TLinkOutcome StoreLink(const QString &name, const QByteArray &text, int &error) const;
 
+    // Why the entry `name` of this folder cannot be replaced by a copy: a folder (EISDIR), or a
+    // file without write permission for its owner (EACCES), which is never replaced, whoever
+    // runs the copy; 0 when it can. A link is not followed: a rename replaces the link itself.
+    // `missing` tells whether there is no entry at all.
+    int RefusalToReplace(const QString &name, bool &missing) const;
+
     // Gives the entry `from` of this folder the name `to`, replacing the file there in one
     // rename; nothing is followed. 0, or the errno of the failure.
     int Rename(const QString &from, const QString &to) const;

@@ -3,8 +3,9 @@
 #include "core/DateText.h"
 #include "core/NumberText.h"
 #include "core/platform/FileNames.h"
-#include "core/platform/FileSystem.h"
 #include "core/platform/Shell.h"
+#include "engine/RemoteCopies.h"
+#include "engine/RestoreRun.h"
 #include "ui/dialogs/Placement.h"
 
 #include <QHBoxLayout>
@@ -14,18 +15,27 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace
+{
+
+// Looked up through an rclone daemon of its own where the copy lies on a remote: it ends once the
+// list is read.
+std::vector<TKeptVersion> versionsOf(const QString &copy)
+{
+    TRemoteCopies remotes;
+    return VersionsOfCopy(copy, remotes);
+}
+
+} // namespace
+
 TVersionsDialog::TVersionsDialog(const QString &source, const QString &copy,
                                  std::function<void(const QDateTime &at)> restore)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
-      m_versions(KeptVersionsOf(copy)), m_restore(std::move(restore))
+      m_versions(versionsOf(copy)), m_restore(std::move(restore))
 {
     setWindowTitle(QStringLiteral("Versions"));
     resize(560, 300);
-    TKeptVersion current;
-    current.Path = copy;
-    if (RegularFileSizeAndTime(copy, current.Size, current.Modified))
-        m_versions.push_back(current);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(DisplayFileName(source), this));
@@ -53,6 +63,8 @@ TVersionsDialog::TVersionsDialog(const QString &source, const QString &copy,
     auto *buttons = new QHBoxLayout;
     btOpen = new QPushButton(QStringLiteral("Open"), this);
     btOpen->setObjectName(QStringLiteral("btOpen"));
+    // A copy on a server has no local file to open.
+    btOpen->setEnabled(!IsRemoteTarget(copy));
     btRestore = new QPushButton(QStringLiteral("Restore..."), this);
     btRestore->setObjectName(QStringLiteral("btRestore"));
     btClose = new QPushButton(QStringLiteral("Close"), this);
