@@ -48,6 +48,19 @@ public:
         return RunTool(QStringList{"--data", Data} + arguments, Environment);
     }
 
+    // Starts the tool with `arguments` in `tool`, slowed to a crawl, and returns once it writes
+    // the temporary file of c.bin in `partFolder`.
+    bool StartSlowly(QProcess &tool, const QStringList &arguments, const QString &partFolder)
+    {
+        QProcessEnvironment environment = Environment;
+        // rclone's own bandwidth limit keeps the copy under way long enough.
+        environment.insert("RCLONE_BWLIMIT", "256k");
+        tool.setProcessEnvironment(environment);
+        tool.start(FERNHOLD_CLI_PATH, QStringList{"--data", Data} + arguments);
+        return QTest::qWaitFor(
+            [&] { return QFileInfo::exists(partFolder + ".c.bin.fernhold-part"); }, 60000);
+    }
+
     QString Log() const { return BytesToText(readBytes(Data + "Logs.txt")); }
     QString History() const { return BytesToText(readBytes(Data + "Hist-0001.txt")); }
 
@@ -87,6 +100,7 @@ private slots:
     void pauseStartsNoNewCopyAndLetsThoseUnderWayFinish();
     void interruptLeavesNoPartialFileUnderItsName_data();
     void interruptLeavesNoPartialFileUnderItsName();
+    void stoppedReplacementKeepsThePreviousCopyAndNoVersion();
     void killedToolTakesTheDaemonWithIt();
     void unusableTargetEndsWithStatusTwoBeforeAnyCopy_data();
     void unusableTargetEndsWithStatusTwoBeforeAnyCopy();
@@ -393,15 +407,7 @@ bool TestRemoteTarget::startSlowBackup(RemoteFixture &f, QProcess &tool, const Q
                                        const QString &partFolder)
 {
     f.Root.write("src/sub/deeper/c.bin", QByteArray(8 << 20, 'c'), kOldTime);
-    if (!f.MakeProfile())
-        return false;
-    QProcessEnvironment environment = f.Environment;
-    // rclone's own bandwidth limit keeps the copy under way long enough.
-    environment.insert("RCLONE_BWLIMIT", "256k");
-    tool.setProcessEnvironment(environment);
-    tool.start(FERNHOLD_CLI_PATH, {"--data", f.Data, "backup", "Docs", target});
-    return QTest::qWaitFor([&] { return QFileInfo::exists(partFolder + ".c.bin.fernhold-part"); },
-                           60000);
+    return f.MakeProfile() && f.StartSlowly(tool, {"backup", "Docs", target}, partFolder);
 }
 
 void TestRemoteTarget::interruptLeavesNoPartialFileUnderItsName_data()
@@ -441,6 +447,30 @@ void TestRemoteTarget::interruptLeavesNoPartialFileUnderItsName()
         QVERIFY2(history.contains(f.Source + file + '|'), qPrintable(file));
     }
     QCOMPARE(history.count(f.Source), arrived);
+    QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::stoppedReplacementKeepsThePreviousCopyAndNoVersion()
+{
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    QCOMPARE(f.Run({"options", "Docs", "--keep-versions", "30"}).ExitCode, 0);
+    QCOMPARE(f.Run({"backup", "Docs", "testsftp:replacing"}).ExitCode, 0);
+    const QString copies = m_servers->Served("testsftp") + "replacing/";
+    f.Root.write("src/sub/deeper/c.bin", QByteArray(8 << 20, 'C'), kOldTime.addDays(1));
+    QProcess tool;
+    QVERIFY(
+        f.StartSlowly(tool, {"backup", "Docs", "testsftp:replacing"}, copies + "src/sub/deeper/"));
+
+    ::kill(pid_t(tool.processId()), SIGINT);
+    QVERIFY(tool.waitForFinished(60000));
+
+    QCOMPARE(tool.exitCode(), 3);
+    QCOMPARE(readBytes(copies + "src/sub/deeper/c.bin"), QByteArray(300000, 'c'));
+    // No version of it, and no temporary file.
+    QCOMPARE(filesInTree(copies),
+             (QStringList{"src/a.txt", "src/sub/b.txt", "src/sub/deeper/c.bin"}));
     QCOMPARE(m_servers->Daemons(), QList<qint64>());
 }
 
@@ -617,14 +647,8 @@ void TestRemoteTarget::stoppedRestoreLeavesThePreviousFile()
     const QString deeper = to + "src/sub/deeper/";
     f.Root.write("restored/src/sub/deeper/c.bin", "previous");
     QProcess tool;
-    QProcessEnvironment environment = f.Environment;
-    // rclone's own bandwidth limit keeps the copy under way long enough.
-    environment.insert("RCLONE_BWLIMIT", "256k");
-    tool.setProcessEnvironment(environment);
-    tool.start(FERNHOLD_CLI_PATH, {"--data", f.Data, "restore", "Docs", f.Source, "--to", to,
-                                   "--overwrite", "always"});
-    QVERIFY(
-        QTest::qWaitFor([&] { return QFileInfo::exists(deeper + ".c.bin.fernhold-part"); }, 60000));
+    QVERIFY(f.StartSlowly(tool, {"restore", "Docs", f.Source, "--to", to, "--overwrite", "always"},
+                          deeper));
 
     ::kill(pid_t(tool.processId()), SIGINT);
     QVERIFY(tool.waitForFinished(60000));
