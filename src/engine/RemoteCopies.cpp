@@ -4,7 +4,7 @@
 
 TRemoteTarget *TRemoteCopies::For(const QString &copy)
 {
-    const QString name = copy.first(copy.indexOf(u':') + 1);
+    const QString name = RemoteRootOf(copy);
     auto found = m_remotes.find(name);
     if (found == m_remotes.end()) {
         // The folder of the first copy stands for the remote: it is there when the copy is, and

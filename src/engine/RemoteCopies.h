@@ -26,6 +26,6 @@ private:
         std::unique_ptr<TRemoteTarget> Target;
         QString Problem;
     };
-    // By the remote's name with its colon.
+    // By the root their paths are given from (RemoteRootOf).
     std::map<QString, TRemote> m_remotes;
 };

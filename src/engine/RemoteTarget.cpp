@@ -60,11 +60,16 @@ QString RemoteTargetProblem(const QString &target)
     return QString();
 }
 
-TRemoteTarget::TRemoteTarget(const QString &target)
+QString RemoteRootOf(const QString &target)
 {
     const qsizetype colon = target.indexOf(u':');
-    m_remote = target.first(colon + 1);
-    m_folder = target.sliced(colon + 1);
+    return target.first(colon + (target.sliced(colon + 1).startsWith(u'/') ? 2 : 1));
+}
+
+TRemoteTarget::TRemoteTarget(const QString &target)
+{
+    m_remote = RemoteRootOf(target);
+    m_folder = target.sliced(m_remote.size());
     while (m_folder.size() > 1 && m_folder.endsWith(u'/'))
         m_folder.chop(1);
 }

@@ -27,6 +27,11 @@
 // target is an absolute path, and a remote's name holds no "/".
 bool IsRemoteTarget(const QString &target);
 
+// The root from which rclone is given the paths of `target` ("name:folder"): "name:", or
+// "name:/" for an absolute folder, since rclone reads a path beside "name:" as relative to the
+// remote's own start (a user's home on SFTP).
+QString RemoteRootOf(const QString &target);
+
 // Why the remote target `target` cannot be used, before any run: rclone is missing, the remote is
 // not configured, or no folder is given. Empty when it can.
 QString RemoteTargetProblem(const QString &target);
@@ -120,7 +125,7 @@ private:
     // The storage's "about" figures, read once.
     const QJsonObject &about();
 
-    QString m_remote; // "name:"
+    QString m_remote; // "name:" or "name:/"
     QString m_folder; // the folder on the remote, without a trailing "/"
     TRcloneDaemon m_daemon;
     bool m_connected = false;

@@ -90,6 +90,7 @@ private slots:
     void remoteTargetsAreToldFromLocalFolders();
     void fullBackupArrivesByteForByte_data();
     void fullBackupArrivesByteForByte();
+    void absoluteFolderIsReachedFromTheRemotesRoot();
     void unchangedFilesCostNoRequestWithTheHistory_data();
     void unchangedFilesCostNoRequestWithTheHistory();
     void changedFileIsReplaced_data();
@@ -190,6 +191,22 @@ void TestRemoteTarget::fullBackupArrivesByteForByte()
         QVERIFY2(history.contains(f.Source + file + '|'), file);
     QCOMPARE(f.Log().contains("Target disk free space: unknown"), !tellsFreeSpace);
     QCOMPARE(m_servers->Daemons(), QList<qint64>());
+}
+
+void TestRemoteTarget::absoluteFolderIsReachedFromTheRemotesRoot()
+{
+    requireServers();
+    RemoteFixture f(*m_servers);
+    QVERIFY(f.MakeProfile());
+    const QString folder = f.Root.folder("absolute");
+    const QStringList files{"a.txt", "sub/b.txt", "sub/deeper/c.bin"};
+
+    QCOMPARE(f.Run({"backup", "Docs", "testlocal:" + folder}).ExitCode, 0);
+    QCOMPARE(filesInTree(folder + "src/"), files);
+
+    const QString to = f.Root.folder("restored");
+    QCOMPARE(f.Run({"restore", "Docs", f.Source, "--to", to}).ExitCode, 0);
+    QCOMPARE(filesInTree(to + "src/"), files);
 }
 
 void TestRemoteTarget::unchangedFilesCostNoRequestWithTheHistory_data()

@@ -46,7 +46,9 @@ RcloneServers::RcloneServers()
         return;
     }
     // Port 1 takes no connections on localhost: the "dead" remotes stand for servers that are
-    // down. The WebDAV server of `rclone serve` keeps no file times, as many do not.
+    // down. "testlocal" is this machine's own file system, where a folder given beside the
+    // remote's name starts at the working folder unless it is absolute. The WebDAV server of
+    // `rclone serve` keeps no file times, as many do not.
     QFile config(ConfigFile());
     config.open(QIODevice::WriteOnly);
     config.write(QStringLiteral("[testsftp]\ntype = sftp\nhost = 127.0.0.1\nport = %1\nuser = %2\n"
@@ -56,7 +58,8 @@ RcloneServers::RcloneServers()
                                 "[deadsftp]\ntype = sftp\nhost = 127.0.0.1\nport = 1\nuser = %2\n"
                                 "pass = %3\n\n"
                                 "[deaddav]\ntype = webdav\nurl = http://127.0.0.1:1/\n"
-                                "vendor = other\n")
+                                "vendor = other\n\n"
+                                "[testlocal]\ntype = local\n")
                      .arg(sftpPort)
                      .arg(kUser, QString::fromLatin1(obscured))
                      .arg(webdavPort)

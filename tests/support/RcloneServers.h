@@ -3,8 +3,8 @@
 // Real servers for the tests of remote targets: `rclone serve sftp` and `rclone serve webdav`
 // on free localhost ports, each over a temporary folder, and a temporary rclone configuration
 // that names them as the remotes "testsftp" and "testdav" (and "deadsftp", "deaddav" for
-// servers that do not answer). Where rclone is missing, Ready() is false and Reason() says
-// why (the test then skips with that reason).
+// servers that do not answer, "testlocal" for the local file system). Where rclone is missing,
+// Ready() is false and Reason() says why (the test then skips with that reason).
 
 #include <QProcess>
 #include <QProcessEnvironment>
