@@ -201,12 +201,20 @@ bool TRemoteTarget::RegularFileSizeAndTime(const QString &target, qint64 &size, 
 
 bool TRemoteTarget::FolderExists(const QString &folder)
 {
+    const auto known = m_folderExists.constFind(folder);
+    if (known != m_folderExists.cend())
+        return *known;
     const std::optional<TListedFile> entry = listed(folder);
-    return entry && !entry->Regular;
+    const bool exists = entry && !entry->Regular;
+    m_folderExists.insert(folder, exists);
+    return exists;
 }
 
 QStringList TRemoteTarget::FoldersIn(const QString &folder)
 {
+    const auto known = m_foldersIn.constFind(folder);
+    if (known != m_foldersIn.cend())
+        return *known;
     const TRcloneReply reply =
         call(QStringLiteral("operations/list"),
              {{QStringLiteral("fs"), m_remote},
@@ -215,6 +223,7 @@ QStringList TRemoteTarget::FoldersIn(const QString &folder)
     QStringList names;
     for (const QJsonValue &value : reply.Body.value(QStringLiteral("list")).toArray())
         names.append(value.toObject().value(QStringLiteral("Name")).toString());
+    m_foldersIn.insert(folder, names);
     return names;
 }
 
@@ -223,6 +232,8 @@ bool TRemoteTarget::RemoveFolder(const QString &folder)
     // What was listed may have gone with it.
     m_listedFolder.clear();
     m_listing.clear();
+    m_folderExists.clear();
+    m_foldersIn.clear();
     return call(QStringLiteral("operations/purge"),
                 {{QStringLiteral("fs"), m_remote}, {QStringLiteral("remote"), remotePath(folder)}})
         .Ok();

@@ -134,6 +134,10 @@ private:
     std::optional<QJsonObject> m_about;
     // The targets whose temporary files were removed after their job did not arrive.
     QStringList m_removedParts;
+    // The answers about version folders, kept for the run: a restore asks them for every file,
+    // and each would otherwise cost a request per folder above the file.
+    QHash<QString, bool> m_folderExists;
+    QHash<QString, QStringList> m_foldersIn;
     QString m_listedFolder;
     QHash<QString, TListedFile> m_listing;
 };
