@@ -3,6 +3,7 @@
 #include "HandOverClient.h"
 #include "RecordOutput.h"
 #include "TerminalFrontEnd.h"
+#include "core/BackupTargets.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/ItemPaths.h"
@@ -152,15 +153,11 @@ QString noProfileMessage(const QString &nameOrKey)
 // folder as an absolute path.
 QString targetFolder(const QString &target)
 {
-    if (IsRemoteTarget(target)) {
-        if (const QString problem = RemoteTargetProblem(target); !problem.isEmpty())
-            throw TCliError{problem};
-        return target;
-    }
-    const QString folder = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-    if (!PathExists(folder) || FileExists(folder))
-        throw TCliError{QStringLiteral("The target folder does not exist: ") + target};
-    return folder;
+    QString problem;
+    const QString usable = UsableBackupTarget(target, problem);
+    if (usable.isEmpty())
+        throw TCliError{problem};
+    return usable;
 }
 
 // A count's, check's or history's exit status; `stopped`: a stop was requested by its end.

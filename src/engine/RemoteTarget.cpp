@@ -13,8 +13,6 @@
 namespace
 {
 
-// rclone's remote names: letters, digits and "_-.+@ ", not starting with a blank.
-const QRegularExpression kRemoteName(QStringLiteral("^[A-Za-z0-9_.+@-][A-Za-z0-9_.+@ -]*:"));
 // rclone's precision for a backend that cannot keep a file's time: 100 years, in nanoseconds.
 constexpr qint64 kTimesNotKept = 100LL * 365 * 24 * 3600 * 1000 * 1000 * 1000;
 // Longer temporary names fall back to a hashed one: most servers take 255 bytes per name.
@@ -34,31 +32,6 @@ TFileTime parsedTime(const QString &text)
 }
 
 } // namespace
-
-bool IsRemoteTarget(const QString &target)
-{
-    return !target.startsWith(u'/') && kRemoteName.match(target).hasMatch();
-}
-
-QString RemoteTargetProblem(const QString &target)
-{
-    const QString name = target.first(target.indexOf(u':'));
-    if (RcloneProgram().isEmpty())
-        return QStringLiteral("rclone is not installed: a backup to a server or cloud storage "
-                              "(%1) goes through it (Debian package rclone).")
-            .arg(target);
-    QStringList remotes;
-    QString error;
-    if (!ListRcloneRemotes(remotes, error))
-        return error;
-    if (!remotes.contains(name))
-        return QStringLiteral("No rclone remote is named \"%1\"; rclone listremotes shows the "
-                              "configured ones, rclone config adds one.")
-            .arg(name);
-    if (target.sliced(name.size() + 1).isEmpty())
-        return QStringLiteral("Give a folder on the remote: %1:FOLDER").arg(name);
-    return QString();
-}
 
 QString RemoteRootOf(const QString &target)
 {

@@ -17,24 +17,17 @@
 
 #include "KeptVersions.h"
 #include "NewFileDecision.h"
+#include "core/BackupTargets.h"
 #include "core/platform/RcloneDaemon.h"
 
 #include <QHash>
 #include <QString>
 #include <optional>
 
-// True when `target` names an rclone remote ("name:folder") rather than a local folder: a local
-// target is an absolute path, and a remote's name holds no "/".
-bool IsRemoteTarget(const QString &target);
-
 // The root from which rclone is given the paths of `target` ("name:folder"): "name:", or
 // "name:/" for an absolute folder, since rclone reads a path beside "name:" as relative to the
 // remote's own start (a user's home on SFTP).
 QString RemoteRootOf(const QString &target);
-
-// Why the remote target `target` cannot be used, before any run: rclone is missing, the remote is
-// not configured, or no folder is given. Empty when it can.
-QString RemoteTargetProblem(const QString &target);
 
 class TRemoteTarget : public TTargetLookup, public TVersionStore
 {

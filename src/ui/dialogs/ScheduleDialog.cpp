@@ -2,6 +2,7 @@
 
 #include "MessageDialog.h"
 #include "Placement.h"
+#include "core/BackupTargets.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/Schedules.h"
@@ -130,11 +131,11 @@ void EditSchedule(DataStore &store, int row, const QString &executableFolder)
         RemoveScheduleUnits(idKey, store.DataFolder());
         return;
     }
-    const QString target = form.edTarget->text();
+    QString problem;
+    const QString target = UsableBackupTarget(form.edTarget->text(), problem);
     const QString tool = schedulerTool(executableFolder);
-    if (target.isEmpty() || !QFileInfo(target).isDir()) {
-        ShowMessageDialog(QStringLiteral("Schedule"),
-                          QStringLiteral("The target folder does not exist: ") + target);
+    if (target.isEmpty()) {
+        ShowMessageDialog(QStringLiteral("Schedule"), problem);
         return;
     }
     if (tool.isEmpty()) {
@@ -143,8 +144,7 @@ void EditSchedule(DataStore &store, int row, const QString &executableFolder)
                                          "PATH: a schedule runs it."));
         return;
     }
-    const QStringList command = ScheduledBackupCommand(
-        tool, store.DataFolder(), idKey, QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
+    const QStringList command = ScheduledBackupCommand(tool, store.DataFolder(), idKey, target);
     if (!ApplySchedule(idKey, name, chosenSchedule(form), command))
         ShowMessageDialog(QStringLiteral("Schedule"),
                           QStringLiteral("The schedule is written, but systemctl --user is not "

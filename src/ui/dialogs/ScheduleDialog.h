@@ -1,9 +1,10 @@
 #pragma once
 
 // "Schedule...": when a profile backs itself up, and into which folder. A plain dialog with the
-// target folder, the period (Off, Hourly, Daily, Weekly), the day and the time, and the next run
-// the choice gives. On OK the schedule is written as systemd user units running fernhold-cli
-// (or removed, for Off), as `fernhold-cli schedule` does.
+// target (a local folder, or an rclone remote and a folder on it, "name:folder"), the period (Off,
+// Hourly, Daily, Weekly), the day and the time, and the next run the choice gives. On OK the
+// schedule is written as systemd user units running fernhold-cli (or removed, for Off), as
+// `fernhold-cli schedule` does.
 
 #include <QDialog>
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -22,6 +23,8 @@ class TestScheduleDialog : public QObject
 
 private slots:
     void aScheduleIsWrittenShownAgainAndTurnedOff();
+    void aRemoteTargetIsCheckedAndWrittenAsTyped_data();
+    void aRemoteTargetIsCheckedAndWrittenAsTyped();
 };
 
 void TestScheduleDialog::aScheduleIsWrittenShownAgainAndTurnedOff()
@@ -84,6 +87,67 @@ void TestScheduleDialog::aScheduleIsWrittenShownAgainAndTurnedOff()
     QVERIFY(off.Done());
     QVERIFY(!QFile::exists(units + "fernhold-1.timer"));
     QVERIFY(!QFile::exists(units + "fernhold-1.service"));
+}
+
+void TestScheduleDialog::aRemoteTargetIsCheckedAndWrittenAsTyped_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("known remote") << "nas:backups/laptop" << QString();
+    QTest::newRow("unknown remote")
+        << "elsewhere:backups"
+        << "No rclone remote is named \"elsewhere\"; rclone listremotes shows the configured "
+           "ones, rclone config adds one.";
+    QTest::newRow("no folder on the remote") << "nas:"
+                                             << "Give a folder on the remote: nas:FOLDER";
+}
+
+void TestScheduleDialog::aRemoteTargetIsCheckedAndWrittenAsTyped()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, refusal);
+    const QString rclone = QStandardPaths::findExecutable("rclone");
+    if (rclone.isEmpty())
+        QSKIP("rclone is not installed (Debian package rclone): remote targets need it");
+    TestFolder folder;
+    TestFolder config;
+    TestFolder programs;
+    QVERIFY(QFile::copy("/bin/true", programs.file("fernhold-cli")));
+    QVERIFY(QFile::link(rclone, programs.file("rclone")));
+    const QString rcloneConfig = config.write("rclone.conf", "[nas]\ntype = local\n");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("RCLONE_CONFIG", rcloneConfig.toLocal8Bit());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", programs.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("RCLONE_CONFIG");
+        qputenv("PATH", path);
+    });
+    DataStore store(folder.path());
+    store.Open();
+    store.AddProfile("Docs", "");
+
+    TDialogSeen message;
+    ModalAnswer daily({[&](QWidget *dialog) {
+                           auto *form = dynamic_cast<TFormSchedule *>(dialog);
+                           QVERIFY(form);
+                           form->edTarget->setText(target);
+                           form->cbPeriod->setCurrentIndex(2);
+                           QTest::mouseClick(form->btOK, Qt::LeftButton);
+                       },
+                       PressButton("btOK", &message)});
+    EditSchedule(store, 0, folder.path());
+    QVERIFY(daily.Done());
+
+    const QString service = config.file("systemd/user/fernhold-1.service");
+    if (refusal.isEmpty()) {
+        const QByteArray unit = readBytes(service);
+        QVERIFY2(unit.contains("\"" + target.toUtf8() + "\""), unit.constData());
+    } else {
+        QCOMPARE(message.Text, refusal);
+        QVERIFY(!QFile::exists(service));
+    }
 }
 
 QTEST_MAIN(TestScheduleDialog)
