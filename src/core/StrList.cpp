@@ -1,108 +1,11 @@
 #include "StrList.h"
 
-#include "FileError.h"
-#include "core/platform/DataFile.h"
+#include "LineFile.h"
 
-#include <QSysInfo>
-#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
-
-namespace
-{
-
-// Reading in slices keeps the peak memory of a large load close to the size of the lines alone;
-// small slices also keep the buffers in memory pages that are already mapped.
-constexpr qint64 kReadChunk = 256 * 1024;
-
-// Turns the bytes of a UTF-16LE file, handed over in slices of any size, into lines: a leading
-// FF FE mark is skipped, each CR, LF and CR LF ends a line, text after the last line end is a
-// last line, and an odd last byte is dropped. Buffers are reused from slice to slice, so a large
-// load touches little memory beyond the lines themselves.
-class Utf16LineSplitter
-{
-public:
-    explicit Utf16LineSplitter(TStrList &list) : m_list(list) {}
-
-    void feed(QByteArrayView bytes)
-    {
-        if (!m_markChecked) {
-            const qsizetype take = std::min<qsizetype>(2 - m_head.size(), bytes.size());
-            m_head.append(bytes.first(take));
-            bytes = bytes.sliced(take);
-            if (m_head.size() < 2)
-                return;
-            m_markChecked = true;
-            if (!(uchar(m_head[0]) == 0xFF && uchar(m_head[1]) == 0xFE))
-                appendUnits(m_head);
-        }
-        appendUnits(bytes);
-        split(false);
-    }
-
-    void finish() { split(true); }
-
-private:
-    void appendUnits(QByteArrayView bytes)
-    {
-        if (bytes.isEmpty())
-            return;
-        if (m_hasOddByte) {
-            m_text.push_back(char16_t(uchar(m_oddByte) | (uchar(bytes[0]) << 8)));
-            bytes = bytes.sliced(1);
-            m_hasOddByte = false;
-        }
-        const qsizetype units = bytes.size() / 2;
-        const size_t at = m_text.size();
-        m_text.resize(at + size_t(units));
-        std::memcpy(m_text.data() + at, bytes.data(), size_t(units) * 2);
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
-            for (size_t i = at; i < m_text.size(); ++i)
-                m_text[i] = qFromLittleEndian(m_text[i]);
-        }
-        if (bytes.size() % 2) {
-            m_oddByte = bytes.back();
-            m_hasOddByte = true;
-        }
-    }
-
-    void split(bool final)
-    {
-        const char16_t *text = m_text.data();
-        const size_t n = m_text.size();
-        size_t start = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const char16_t c = text[i];
-            if (c != u'\r' && c != u'\n')
-                continue;
-            // The LF that may pair with a CR at the very end comes with the next slice.
-            if (c == u'\r' && i + 1 == n && !final)
-                break;
-            m_list.Add(
-                QString(reinterpret_cast<const QChar *>(text + start), qsizetype(i - start)));
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-        if (final && start < n) {
-            m_list.Add(
-                QString(reinterpret_cast<const QChar *>(text + start), qsizetype(n - start)));
-            start = n;
-        }
-        m_text.erase(m_text.begin(), m_text.begin() + std::ptrdiff_t(start));
-    }
-
-    TStrList &m_list;
-    QByteArray m_head;
-    bool m_markChecked = false;
-    std::vector<char16_t> m_text;
-    char m_oddByte = 0;
-    bool m_hasOddByte = false;
-};
-
-} // namespace
 
 bool TStrList::Find(QStringView s, int &index) const
 {
@@ -460,30 +363,14 @@ int TStrList::AddTokenValues(const QList<TokenValue> &values)
     return Add(JoinTokenValues(values, TokenSplitChar));
 }
 
-bool TStrList::writeImage(const std::function<bool(QByteArrayView)> &sink) const
+bool TStrList::writeImage(const TByteSink &sink) const
 {
-    // One reused slice instead of one image of the whole file: a large save touches little memory.
-    std::vector<char16_t> slice;
-    slice.reserve(size_t(kReadChunk / 2));
-    auto flush = [&]() {
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
-            for (char16_t &c : slice)
-                c = qToLittleEndian(c);
-        }
-        const bool ok = sink(QByteArrayView(reinterpret_cast<const char *>(slice.data()),
-                                            qsizetype(slice.size() * 2)));
-        slice.clear();
-        return ok;
-    };
-    slice.push_back(u'\uFEFF');
+    TLineWriter writer(sink);
     for (const QString &line : m_lines) {
-        if (slice.size() + size_t(line.size()) + 2 > slice.capacity() && !flush())
+        if (!writer.Append(line) || !writer.EndLine())
             return false;
-        slice.insert(slice.end(), line.utf16(), line.utf16() + line.size());
-        slice.push_back(u'\r');
-        slice.push_back(u'\n');
     }
-    return flush();
+    return writer.Finish();
 }
 
 QByteArray TStrList::FileImage() const
@@ -498,61 +385,39 @@ QByteArray TStrList::FileImage() const
 
 void TStrList::SaveToFile(const QString &fileName) const
 {
-    TDataFileWriter file(fileName);
-    bool saved = file.Open();
-    if (saved && Encryptor) {
+    SaveDataFile(fileName, [this](const TByteSink &sink) {
+        if (!Encryptor)
+            return writeImage(sink);
         QByteArray encrypted;
         Encryptor(*this, FileImage(), encrypted);
-        saved = file.Write(encrypted);
-    } else if (saved) {
-        saved = writeImage([&file](QByteArrayView bytes) { return file.Write(bytes); });
-    }
-    if (!saved || !file.Commit())
-        throw FileError::cannotSave(fileName, file.Error());
+        return sink(encrypted);
+    });
 }
 
 bool TStrList::LoadFromFile(const QString &fileName, const std::function<bool()> &keepGoing)
 {
     Clear();
-    TDataFileReader file;
-    switch (file.Open(fileName)) {
-    case TDataFileReader::TOpen::Missing:
-        return true;
-    case TDataFileReader::TOpen::Failed:
-        throw FileError::cannotRead(fileName, file.Error());
-    case TDataFileReader::TOpen::Opened:
-        break;
-    }
-    Utf16LineSplitter splitter(*this);
-    qint64 total = 0;
+    std::function<QByteArray(const QByteArray &)> decode;
     if (Decryptor) {
-        QByteArray raw;
-        if (!file.ReadAll(raw))
-            throw FileError::cannotRead(fileName, file.Error());
-        total = raw.size();
-        QByteArray plain;
-        if (total > 0)
+        decode = [this](const QByteArray &raw) {
+            QByteArray plain;
             Decryptor(*this, raw, plain);
-        splitter.feed(plain);
-    } else {
-        QByteArray slice(kReadChunk, Qt::Uninitialized);
-        qint64 got;
-        while ((got = file.Read(slice.data(), slice.size())) > 0) {
-            total += got;
-            splitter.feed(QByteArrayView(slice.constData(), got));
-            if (keepGoing && !keepGoing()) {
-                Clear();
-                return false;
-            }
-        }
-        if (got < 0) {
-            Clear();
-            throw FileError::cannotRead(fileName, file.Error());
-        }
+            return plain;
+        };
     }
-    if (total == 0)
-        return true;
-    splitter.finish();
-    m_modified = true;
+    qint64 total = 0;
+    try {
+        if (!ReadLineFile(
+                fileName, [this](QStringView line) { Add(line.toString()); }, keepGoing, decode,
+                &total)) {
+            Clear();
+            return false;
+        }
+    } catch (...) {
+        Clear();
+        throw;
+    }
+    if (total > 0)
+        m_modified = true;
     return true;
 }

@@ -5,6 +5,7 @@
 // read and write tokens by name. The list can be ordered by one token, searches on a sorted list
 // are bisections, and files are UTF-16LE with a byte-order mark and CR LF after every line.
 
+#include "LineFile.h"
 #include "Tokens.h"
 
 #include <QByteArray>
@@ -152,7 +153,7 @@ private:
     int lowerBound(QStringView preparedKey, int low, int high) const;
     void sortByKeys();
     // Hands the file image to `sink` slice by slice; false as soon as the sink refuses one.
-    bool writeImage(const std::function<bool(QByteArrayView)> &sink) const;
+    bool writeImage(const TByteSink &sink) const;
 
     QStringList m_lines;
     QString m_tokenNames;

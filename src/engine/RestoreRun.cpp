@@ -120,18 +120,17 @@ std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestor
                                       TRemoteCopies &remotes)
 {
     std::vector<TRestoreFile> plan;
-    const TStrList &records = history.FileList();
     const QString toFolder = request.ToFolder.isEmpty() || request.ToFolder.endsWith(u'/')
                                  ? request.ToFolder
                                  : request.ToFolder + u'/';
-    for (int row = 0; row < records.Count(); ++row) {
+    for (int row = 0; row < history.Count(); ++row) {
+        const THistoryRecord record = history.Record(row);
         TRestoreFile file;
-        file.Source = records.GetTokenStr(row, "File").trimmed();
+        file.Source = record.File.trimmed();
         const QString base = baseOf(file.Source, request.Paths);
         if (base.isEmpty())
             continue;
-        file.Copy = records.GetTokenStr(row, "TargetDir") +
-                    file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
+        file.Copy = record.TargetDir + file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
         file.Destination =
             toFolder.isEmpty() ? file.Source : toFolder + file.Source.sliced(base.size());
         file.Action = chooseCopy(file, request.At, remotes) ? actionFor(file, request)

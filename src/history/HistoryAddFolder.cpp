@@ -16,9 +16,10 @@ TStrList knownCopies(HistoryStore &history)
 {
     TStrList copies;
     copies.CaseSensitive = true;
-    for (const QString &line : history.FileList().Lines())
-        copies.Add(GetToken(line, 3, RecordSeparator) +
-                   NamePart(TokenView(line, 1, RecordSeparator)));
+    for (int row = 0; row < history.Count(); ++row) {
+        const THistoryRecord record = history.Record(row);
+        copies.Add(record.TargetDir + NamePart(record.File));
+    }
     copies.Sort();
     return copies;
 }

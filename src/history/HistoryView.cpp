@@ -10,11 +10,6 @@
 namespace
 {
 
-QStringView fileOf(QStringView line)
-{
-    return TokenView(line, 1, RecordSeparator);
-}
-
 // The folder key as the folder list compares it: trimmed, and exact, since folders whose names
 // differ only in letter case are two folders.
 QString folderKey(QStringView folder)
@@ -67,16 +62,15 @@ THistoryRow THistoryView::Row(int row) const
     const int index = RowToIndex(row);
     if (index < 0)
         return {};
-    const QString &line = m_store.FileList()[index];
+    THistoryRecord record = m_store.Record(index);
     THistoryRow result;
     result.Number = m_showFolder ? row + 1 : index + 1;
-    const QStringView file = fileOf(line);
-    result.File = m_showFolder ? FolderPart(file) : file.toString();
-    result.BackupDate = GetToken(line, 2, RecordSeparator);
-    result.TargetDir = GetToken(line, 3, RecordSeparator);
+    result.File = m_showFolder ? FolderPart(record.File) : std::move(record.File);
+    result.BackupDate = std::move(record.BackupDate);
+    result.TargetDir = std::move(record.TargetDir);
     if (!m_showFolder)
-        result.FileSize = GetToken(line, 4, RecordSeparator);
-    result.FileDate = GetToken(line, 5, RecordSeparator);
+        result.FileSize = std::move(record.FileSize);
+    result.FileDate = std::move(record.FileDate);
     return result;
 }
 
@@ -129,17 +123,16 @@ std::optional<std::vector<int>> THistoryView::searchEntries(const QString &text,
     for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
         words.emplace_back(word);
     const quint64 changes = m_entryChanges;
-    const QStringList &lines = m_store.FileList().Lines();
     std::vector<int> found;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (int i = 0; i < m_store.Count(); ++i) {
         if (!keepGoing() || changes != m_entryChanges)
             return std::nullopt;
-        const QStringView file = fileOf(lines[i]);
+        const QString file = m_store.File(i);
         const bool all = std::all_of(words.begin(), words.end(), [&](const TPosTextFinder &word) {
             return word.PosIn(file) > 0;
         });
         if (all)
-            found.push_back(int(i));
+            found.push_back(i);
     }
     return found;
 }
@@ -155,12 +148,11 @@ std::optional<std::vector<int>> THistoryView::topFolderEntries(const TKeepGoing 
     QSet<QString> seen;
     QString previous;
     const quint64 changes = m_entryChanges;
-    const QStringList &lines = m_store.FileList().Lines();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (int i = 0; i < m_store.Count(); ++i) {
         if (!keepGoing() || changes != m_entryChanges)
             return std::nullopt;
-        const QStringView file = fileOf(lines[i]);
-        const QStringView folder = file.first(file.lastIndexOf(u'/') + 1);
+        const QString file = m_store.File(i);
+        const QStringView folder = QStringView(file).first(file.lastIndexOf(u'/') + 1);
         if (!previous.isNull() && TrimBlanks(folder) == TrimBlanks(previous))
             continue;
         previous = folder.toString();
@@ -185,7 +177,7 @@ void THistoryView::DeleteEntry(int index)
         return;
     changeRows([&] {
         ++m_entryChanges;
-        m_store.FileList().Delete(index);
+        m_store.Delete(index);
         std::erase(m_choice, index);
         for (int &chosen : m_choice) {
             if (chosen > index)
@@ -202,7 +194,7 @@ void THistoryView::ClearEntries()
         return;
     changeRows([this] {
         ++m_entryChanges;
-        m_store.FileList().Clear();
+        m_store.Clear();
         setFullView();
     });
     m_store.SaveList();

@@ -13,6 +13,7 @@
 // which then changes nothing. A scan also ends when the entries changed meanwhile.
 
 #include "HistoryStore.h"
+#include "core/StrList.h"
 
 #include <QString>
 #include <functional>

@@ -19,6 +19,14 @@ QByteArray historyFile(const QStringList &records)
     return utf16File(records);
 }
 
+QStringList linesOf(const HistoryStore &history)
+{
+    QStringList lines;
+    for (int row = 0; row < history.Count(); ++row)
+        lines << history.Line(row);
+    return lines;
+}
+
 } // namespace
 
 class HistoryStoreTest : public QObject
@@ -97,7 +105,7 @@ private slots:
         history.SetToday(kToday);
         history.LoadList(path);
         QVERIFY(history.AddHistory("/a", "/u/", "12", "2013-06-01 10:00:00"));
-        QCOMPARE(history.FileList()[0], QString("/a|2013-09-23|/u/|12|2013-06-01 10:00:00|"));
+        QCOMPARE(history.Line(0), QString("/a|2013-09-23|/u/|12|2013-06-01 10:00:00|"));
     }
 
     void newRecordsCanBeFoundAndRewrittenBeforeTheyAreSaved()
@@ -115,10 +123,9 @@ private slots:
         QCOMPARE(entry.TargetDir, QString("/u/"));
         QCOMPARE(entry.FileSize, QString("3"));
         QCOMPARE(history.Count(), 3);
-        QCOMPARE(history.FileList().Lines(),
-                 QStringList({"/m|2013-09-23|/t/|2|2013-01-01 00:00:00|",
-                              "/z|2013-09-23|/u/|3|2013-01-02 00:00:00|",
-                              "/Z|2013-09-23|/v/|4|2013-01-03 00:00:00|"}));
+        QCOMPARE(linesOf(history), QStringList({"/m|2013-09-23|/t/|2|2013-01-01 00:00:00|",
+                                                "/z|2013-09-23|/u/|3|2013-01-02 00:00:00|",
+                                                "/Z|2013-09-23|/v/|4|2013-01-03 00:00:00|"}));
     }
 
     void keysThatDifferOnlyInLetterCaseAreTwoRecords()
@@ -155,8 +162,8 @@ private slots:
         history.SaveList();
         HistoryStore loaded;
         loaded.LoadList(folder.file("Hist-0001.txt"));
-        QCOMPARE(loaded.FileList().Count(), 1);
-        QCOMPARE(TextToFileName(GetToken(loaded.FileList()[0], 1, u'|')),
+        QCOMPARE(loaded.Count(), 1);
+        QCOMPARE(TextToFileName(GetToken(loaded.Line(0), 1, u'|')),
                  QByteArray("/x/caf\xE9/\xE2\x82\x80z\x80"));
         THistoryEntry entry;
         QVERIFY(loaded.FindHistory(file, entry));
@@ -207,9 +214,77 @@ private slots:
         HistoryStore history;
         history.LoadList(path);
         history.UpdateHistory("/a", "/new/", "3", "2013-05-06 00:00:00");
-        QCOMPARE(history.FileList().Lines(),
-                 QStringList(
-                     {"/a|2013-05-04|/new/|3|2013-05-06 00:00:00|", "/A|2013-05-05|/second/|2|"}));
+        QCOMPARE(linesOf(history), QStringList({"/a|2013-05-04|/new/|3|2013-05-06 00:00:00|",
+                                                "/A|2013-05-05|/second/|2|"}));
+    }
+
+    // Records are kept compact where their line is in the form this program writes; any other
+    // line must come back exactly as it was loaded.
+    void everyRecordIsSavedAsItWasLoaded_data()
+    {
+        QTest::addColumn<QString>("line");
+        const QString times = "|2013-05-04|/t/|1|2013-05-01 10:00:00|";
+        QTest::newRow("own form") << "/a/b.txt" + times;
+        QTest::newRow("file without folder") << "a.txt" + times;
+        QTest::newRow("file ending in a slash") << "/a/" + times;
+        QTest::newRow("empty target") << "/a|2013-05-04||1|2013-05-01 10:00:00|";
+        QTest::newRow("largest compact size")
+            << "/a|2013-05-04|/t/|281474976710655|2013-05-01 10:00:00|";
+        QTest::newRow("larger size") << "/a|2013-05-04|/t/|281474976710656|2013-05-01 10:00:00|";
+        QTest::newRow("size with leading zero") << "/a|2013-05-04|/t/|01|2013-05-01 10:00:00|";
+        QTest::newRow("negative size") << "/a|2013-05-04|/t/|-1|2013-05-01 10:00:00|";
+        QTest::newRow("blanks around the file") << " /a " + times;
+        QTest::newRow("blanks around the date") << "/a| 2013-05-04 |/t/|1|2013-05-01 10:00:00|";
+        QTest::newRow("short date") << "/a|2013-5-4|/t/|1|2013-05-01 10:00:00|";
+        QTest::newRow("letter in the date") << "/a|2013-O5-04|/t/|1|2013-05-01 10:00:00|";
+        QTest::newRow("other time separator") << "/a|2013-05-04|/t/|1|2013-05-01 10.00.00|";
+        QTest::newRow("locale file date") << "/a|2013-09-23|/|3|9/20/13";
+        QTest::newRow("missing file date") << "/a|2013-05-04|/t/|1|";
+        QTest::newRow("no closing separator") << "/a|2013-05-04|/t/|1|2013-05-01 10:00:00";
+        QTest::newRow("extra token") << "/a" + times + "x|";
+        QTest::newRow("empty line") << "";
+        QTest::newRow("very long name") << "/" + QString(70000, u'n') + times;
+    }
+    void everyRecordIsSavedAsItWasLoaded()
+    {
+        QFETCH(QString, line);
+        TestFolder folder;
+        const QString path = folder.write("Hist-0001.txt", historyFile({line}));
+        HistoryStore history;
+        history.SetToday(kToday);
+        history.LoadList(path);
+        QCOMPARE(history.Line(0), line);
+        const THistoryRecord record = history.Record(0);
+        QCOMPARE(record.File, GetToken(line, 1, u'|'));
+        QCOMPARE(record.BackupDate, GetToken(line, 2, u'|'));
+        QCOMPARE(record.TargetDir, GetToken(line, 3, u'|'));
+        QCOMPARE(record.FileSize, GetToken(line, 4, u'|'));
+        QCOMPARE(record.FileDate, GetToken(line, 5, u'|'));
+
+        // Sorts after every line of the table.
+        const QString added = "~z|2013-09-23|/t/|1|2013-01-01 00:00:00|";
+        QVERIFY(history.AddHistory("~z", "/t/", "1", "2013-01-01 00:00:00"));
+        history.SaveList();
+        QCOMPARE(readBytes(path), historyFile({line, added}));
+    }
+
+    void aFileOutOfOrderIsSortedWithEqualKeysInFileOrder()
+    {
+        TestFolder folder;
+        const QString times = "|2013-05-04|/t/|1|2013-05-01 10:00:00|";
+        const QString path = folder.write(
+            "Hist-0001.txt", historyFile({"/b/x" + times, "/a/b/y" + times, "/a/b" + times,
+                                          "/a/b.c/x" + times, "/A/B" + times, "/a/" + times}));
+        HistoryStore history;
+        history.LoadList(path);
+        QVERIFY(history.AddHistory("/a/b.c/a", "/t/", "1", "2013-05-01 10:00:00"));
+        QVERIFY(history.AddHistory("/A/b/y", "/t/", "1", "2013-05-01 10:00:00"));
+        QCOMPARE(history.Count(), 8);
+        QStringList files;
+        for (int row = 0; row < history.Count(); ++row)
+            files << history.File(row);
+        QCOMPARE(files, QStringList({"/a/", "/a/b", "/A/B", "/a/b.c/a", "/a/b.c/x", "/a/b/y",
+                                     "/A/b/y", "/b/x"}));
     }
 
     void pathsTheRecordCannotHoldAreNotRecorded_data()
