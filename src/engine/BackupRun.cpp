@@ -65,8 +65,10 @@ constexpr qint64 kRecordExtraChars = 64;
 // The bytes a history record of `item` takes in the file.
 qint64 recordBytes(const TWorkItem &item)
 {
-    const qint64 targetFolder = item.TargetBase.size() + item.Source.size() - item.BasePathLen;
-    return 2 * (item.Source.size() + targetFolder + kRecordExtraChars);
+    const TWorkFolder &folder = *item.Folder;
+    const qint64 source = folder.Path.size() + item.NameLength;
+    const qint64 targetFolder = folder.TargetBase.size() + source - folder.BasePathLen;
+    return 2 * (source + targetFolder + kRecordExtraChars);
 }
 
 } // namespace
@@ -455,7 +457,7 @@ void TBackupRun::announceLargeFile(const TWorkItem &item)
 {
     if (item.Size > kStatusLineSize)
         m_context.Front.echoStatus(QStringLiteral("Copying ") +
-                                   ShortenPath(item.Source, kStatusPathLength) +
+                                   ShortenPath(item.Source(), kStatusPathLength) +
                                    QStringLiteral(" : ") + SizeText(item.Size));
 }
 
@@ -527,7 +529,7 @@ TBackupRun::TPendingCopy TBackupRun::startCopy(TCopyPool &pool, const TWorkItem 
     std::shared_ptr<const TTargetFolder> folder;
     QString name;
     if (prepareCopy(item, folder, name, pending.Failure))
-        pending.Copy = pool.Start(item.Source, std::move(folder), name, item.TargetSeenMissing,
+        pending.Copy = pool.Start(item.Source(), std::move(folder), name, item.TargetSeenMissing,
                                   versionPlaceOf(FolderPart(item.Target())));
     return pending;
 }
@@ -556,7 +558,7 @@ TCopyResult TBackupRun::copyHere(const TWorkItem &item)
     QString name;
     TCopyResult copy;
     if (prepareCopy(item, folder, name, copy))
-        copy = CopyOneFile(item.Source, *folder, name, m_context.Front, item.TargetSeenMissing,
+        copy = CopyOneFile(item.Source(), *folder, name, m_context.Front, item.TargetSeenMissing,
                            versionPlaceOf(FolderPart(item.Target())));
     return copy;
 }
@@ -629,7 +631,7 @@ TBackupRun::TRemoteCopy TBackupRun::startRemoteCopy(const TWorkItem &item)
     }
     announceLargeFile(item);
     QString error;
-    copy.Job = m_remote->StartCopy(item.Source, item.Target(), error);
+    copy.Job = m_remote->StartCopy(item.Source(), item.Target(), error);
     if (!copy.Job) {
         copy.Done = true;
         copy.Result.FailureText = error;
@@ -708,13 +710,13 @@ bool TBackupRun::recordCopy(const TWorkItem &item, const TCopyResult &copy)
     if (copy.Copied) {
         if (copy.KeptReplaced)
             ++m_result.KeptVersions;
-        if (!m_context.History.AddHistory(item.Source, FolderPart(item.Target()), item.SizeText(),
+        if (!m_context.History.AddHistory(item.Source(), FolderPart(item.Target()), item.SizeText(),
                                           item.DateText()))
-            LogNotRecorded(m_context.Log, item.Source);
+            LogNotRecorded(m_context.Log, item.Source());
         return true;
     }
     ++m_result.Errors;
-    logFailure(item.Source, item.Target(), copy.FailureText);
+    logFailure(item.Source(), item.Target(), copy.FailureText);
     // A full or broken target fails every later copy too: one message instead of one per file.
     if (!ErrorEndsBatch(copy.Error))
         return true;

@@ -8,17 +8,21 @@
 #include "search/FileSearchers.h"
 
 #include <cerrno>
+#include <initializer_list>
 
 namespace
 {
 
-// `base` followed by `path` without its first `skip` characters.
-QString rebased(const QString &base, const QString &path, qsizetype skip)
+// The parts one after another, in one allocation.
+QString joined(std::initializer_list<QStringView> parts)
 {
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
     QString result;
-    result.reserve(base.size() + path.size() - skip);
-    result += base;
-    result += QStringView(path).sliced(skip);
+    result.reserve(size);
+    for (const QStringView part : parts)
+        result += part;
     return result;
 }
 
@@ -54,9 +58,20 @@ TTargetLookup &LocalTargets()
     return local;
 }
 
+QStringView TWorkItem::Name() const
+{
+    return QStringView(Folder->Names).sliced(NameStart, NameLength);
+}
+
+QString TWorkItem::Source() const
+{
+    return joined({Folder->Path, Name()});
+}
+
 QString TWorkItem::Target() const
 {
-    return rebased(TargetBase, Source, BasePathLen);
+    return joined(
+        {Folder->TargetBase, QStringView(Folder->Path).sliced(Folder->BasePathLen), Name()});
 }
 
 QString TWorkItem::SizeText() const
@@ -142,6 +157,7 @@ void TNewFileDecision::SetItem(const QString &basePath, const QString &targetBas
     m_targetBase = targetBase;
     m_trackTargets = trackTargets;
     m_folderPath.clear();
+    m_workFolder.reset();
 }
 
 QString TNewFileDecision::TakeTarget(const QString &target, const QString &source)
@@ -160,7 +176,7 @@ const QString &TNewFileDecision::TargetFolderOf(const QString &Path)
 {
     if (Path != m_folderPath) {
         m_folderPath = Path;
-        m_targetFolder = rebased(m_targetBase, Path, m_basePath.size());
+        m_targetFolder = joined({m_targetBase, QStringView(Path).sliced(m_basePath.size())});
         m_targetFolderMissing.reset();
     }
     return m_targetFolder;
@@ -216,45 +232,62 @@ void TNewFileDecision::DecidePending(std::vector<TWorkItem> &work)
 bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
                               std::vector<TWorkItem> &work)
 {
-    TWorkItem item{Path + Rec.Name, m_targetBase, int(m_basePath.size()),
-                   Rec.Size,        Rec.TimeMs,   QString()};
-    const QString sizeText = item.SizeText();
-    const QString dateText = item.DateText();
+    const QString source = Path + Rec.Name;
+    const QString target = TargetFolderOf(Path) + Rec.Name;
+    const QString sizeText = QString::number(Rec.Size);
+    const QString dateText = DateTimeText(Rec.TimeMs);
     ++m_totals.TotalFile;
-    TargetFolderOf(Path);
-    if (m_trackTargets)
-        item.TakenBy = TakeTarget(item.Target(), item.Source);
-    if (!item.TakenBy.isEmpty()) {
+    if (const QString takenBy = TakeTarget(target, source); !takenBy.isEmpty()) {
         // Taken into the work list so that the copy phase reports it as a failure.
         m_totals.NewFileSize += Rec.Size;
         ++m_totals.NewFileCount;
-        work.push_back(std::move(item));
+        work.push_back(workItem(Path, Rec));
+        work.back().TakenBy = takenBy;
         return true;
     }
-    if (m_useHistory && unchangedInHistory(item.Source, sizeText, dateText)) {
-        recordUpToDate(item.Source, sizeText, dateText);
+    if (m_useHistory && unchangedInHistory(source, sizeText, dateText)) {
+        recordUpToDate(source, sizeText, dateText);
         return false;
     }
     qint64 spaceNeeded = 0;
-    const QString target = item.Target();
+    bool targetSeenMissing = false;
     // Overwriting looks nothing up, so the folder is not looked at either.
     if (m_option != fcOverwrite && !m_targetFolderMissing)
         m_targetFolderMissing = m_targets.FolderMissing(m_targetFolder);
     static TNothingThere nothingThere;
     TTargetLookup &targets = m_targetFolderMissing.value_or(false) ? nothingThere : m_targets;
-    if (!NeedsCopy(item.Source, target, m_option, Rec, spaceNeeded, &item.TargetSeenMissing,
-                   targets)) {
+    if (!NeedsCopy(source, target, m_option, Rec, spaceNeeded, &targetSeenMissing, targets)) {
         if (m_option == fcSkip)
-            recordKeptCopy(item.Source, target);
+            recordKeptCopy(source, target);
         else
-            recordUpToDate(item.Source, sizeText, dateText);
+            recordUpToDate(source, sizeText, dateText);
         return false;
     }
-    if (m_keepsReplaced && !item.TargetSeenMissing)
+    if (m_keepsReplaced && !targetSeenMissing)
         spaceNeeded = Rec.Size;
     m_totals.NewNeedSize += spaceNeeded;
     m_totals.NewFileSize += Rec.Size;
     ++m_totals.NewFileCount;
-    work.push_back(std::move(item));
+    work.push_back(workItem(Path, Rec));
+    work.back().TargetSeenMissing = targetSeenMissing;
     return true;
+}
+
+TWorkItem TNewFileDecision::workItem(const QString &Path, const TSearchRec &Rec)
+{
+    if (!m_workFolder || m_workFolder->Path != Path) {
+        // The names of the folder left are complete: no room is kept for more.
+        if (m_workFolder)
+            m_workFolder->Names.squeeze();
+        m_workFolder = std::make_shared<TWorkFolder>(
+            TWorkFolder{Path, m_targetBase, int(m_basePath.size()), QString()});
+    }
+    TWorkItem item;
+    item.Folder = m_workFolder;
+    item.NameStart = quint32(m_workFolder->Names.size());
+    item.NameLength = quint32(Rec.Name.size());
+    m_workFolder->Names += Rec.Name;
+    item.Size = Rec.Size;
+    item.Time = Rec.TimeMs;
+    return item;
 }

@@ -13,18 +13,31 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class BackgroundHistory;
 class LogBuffer;
 
-// One file to copy, in search order. The target is the item's target base plus the source path
-// after the item's source base, so the base is shared by every file of an item.
-struct TWorkItem {
-    QString Source;
+// A source folder of the work list, shared by the files taken from it: a run may take a million
+// files, and each keeps only where its name lies in the folder's names.
+struct TWorkFolder {
+    // Ends with "/".
+    QString Path;
+    // The item's target base, and the length of its source base, which Path begins with.
     QString TargetBase;
     int BasePathLen = 0;
+    // The names of the folder's files in the work list, one after another.
+    QString Names;
+};
+
+// One file to copy, in search order. The target is the item's target base plus the source path
+// after the item's source base.
+struct TWorkItem {
+    std::shared_ptr<const TWorkFolder> Folder;
+    quint32 NameStart = 0;
+    quint32 NameLength = 0;
     qint64 Size = 0;
     TFileTime Time = 0;
     // The source that took this file's target path earlier in the run: then this file is a
@@ -33,6 +46,8 @@ struct TWorkItem {
     // The decision looked at the target path and found nothing there.
     bool TargetSeenMissing = false;
 
+    QStringView Name() const;
+    QString Source() const;
     QString Target() const;
     // Size and last-write time as the history records them.
     QString SizeText() const;
@@ -129,6 +144,8 @@ private:
     };
 
     bool decide(const QString &Path, const TSearchRec &Rec, std::vector<TWorkItem> &work);
+    // The work item of the file `Rec` found in the folder `Path`.
+    TWorkItem workItem(const QString &Path, const TSearchRec &Rec);
     bool unchangedInHistory(const QString &source, const QString &sizeText,
                             const QString &dateText);
     void recordUpToDate(const QString &source, const QString &sizeText, const QString &dateText);
@@ -152,6 +169,8 @@ private:
     QString m_targetFolder;
     // Whether m_targetFolder is missing, once a decision asked.
     std::optional<bool> m_targetFolderMissing;
+    // The folder the last file taken into the work list came from.
+    std::shared_ptr<TWorkFolder> m_workFolder;
     TDecisionTotals m_totals;
     std::vector<TPendingFile> m_pending;
 };

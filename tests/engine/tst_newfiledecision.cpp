@@ -253,10 +253,13 @@ void TestNewFileDecision::filesFoundWhileTheHistoryIsReadAreDecidedInOrder()
         decision.Decide(f.Source + "docs/", foundEntry(name, 10, kSourceTime), work);
     decision.DecidePending(work);
 
-    QStringList taken;
-    for (const TWorkItem &item : work)
-        taken << item.Source;
+    QStringList taken, targets;
+    for (const TWorkItem &item : work) {
+        taken << item.Source();
+        targets << item.Target();
+    }
     QCOMPARE(taken, (QStringList{f.Source + "docs/b.txt", f.Source + "docs/d.txt"}));
+    QCOMPARE(targets, (QStringList{targetDir + "b.txt", targetDir + "d.txt"}));
     QCOMPARE(decision.Totals().TotalFile, 4);
     QCOMPARE(decision.Totals().NewFileCount, 2);
 }
