@@ -112,7 +112,9 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     const auto finish = qScopeGuard([this, &front] {
         SharedFileSearchers().Reset(true);
         front.ProgressClose();
+        // The work list of a large run is freed before the history is saved.
         FileList.clear();
+        FileList.shrink_to_fit();
         m_context.AntiSleep.SetEnabled(false);
         // The rclone daemon ends with the run.
         if (m_remote)
@@ -624,9 +626,9 @@ TBackupRun::TRemoteCopy TBackupRun::startRemoteCopy(const TWorkItem &item)
 {
     TRemoteCopy copy;
     copy.Item = &item;
-    if (!item.TakenBy.isEmpty()) {
+    if (!item.TakenBy().isEmpty()) {
         copy.Done = true;
-        copy.Result.FailureText = TargetTakenText(item.TakenBy);
+        copy.Result.FailureText = TargetTakenText(item.TakenBy());
         return copy;
     }
     announceLargeFile(item);
@@ -689,8 +691,8 @@ void TBackupRun::stopRemoteCopies(std::deque<TRemoteCopy> &copies)
 bool TBackupRun::prepareCopy(const TWorkItem &item, std::shared_ptr<const TTargetFolder> &folder,
                              QString &name, TCopyResult &failure)
 {
-    if (!item.TakenBy.isEmpty()) {
-        failure.FailureText = TargetTakenText(item.TakenBy);
+    if (!item.TakenBy().isEmpty()) {
+        failure.FailureText = TargetTakenText(item.TakenBy());
         return false;
     }
     const QString target = item.Target();

@@ -74,6 +74,11 @@ QString TWorkItem::Target() const
         {Folder->TargetBase, QStringView(Folder->Path).sliced(Folder->BasePathLen), Name()});
 }
 
+QString TWorkItem::TakenBy() const
+{
+    return Folder->TakenBy.value(NameStart);
+}
+
 QString TWorkItem::SizeText() const
 {
     return QString::number(Size);
@@ -242,7 +247,7 @@ bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
         m_totals.NewFileSize += Rec.Size;
         ++m_totals.NewFileCount;
         work.push_back(workItem(Path, Rec));
-        work.back().TakenBy = takenBy;
+        m_workFolder->TakenBy.insert(work.back().NameStart, takenBy);
         return true;
     }
     if (m_useHistory && unchangedInHistory(source, sizeText, dateText)) {
@@ -280,7 +285,7 @@ TWorkItem TNewFileDecision::workItem(const QString &Path, const TSearchRec &Rec)
         if (m_workFolder)
             m_workFolder->Names.squeeze();
         m_workFolder = std::make_shared<TWorkFolder>(
-            TWorkFolder{Path, m_targetBase, int(m_basePath.size()), QString()});
+            TWorkFolder{Path, m_targetBase, int(m_basePath.size()), QString(), {}});
     }
     TWorkItem item;
     item.Folder = m_workFolder;

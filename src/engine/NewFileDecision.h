@@ -30,6 +30,10 @@ struct TWorkFolder {
     int BasePathLen = 0;
     // The names of the folder's files in the work list, one after another.
     QString Names;
+    // Where the name of a file starts -> the source that took the file's target path earlier in
+    // the run: that file is then a failure, never a copy over the other's. Rare, so kept here
+    // rather than in every file.
+    QHash<quint32, QString> TakenBy;
 };
 
 // One file to copy, in search order. The target is the item's target base plus the source path
@@ -40,15 +44,14 @@ struct TWorkItem {
     quint32 NameLength = 0;
     qint64 Size = 0;
     TFileTime Time = 0;
-    // The source that took this file's target path earlier in the run: then this file is a
-    // failure, never a copy over the other's.
-    QString TakenBy;
     // The decision looked at the target path and found nothing there.
     bool TargetSeenMissing = false;
 
     QStringView Name() const;
     QString Source() const;
     QString Target() const;
+    // The source that took this file's target path earlier in the run; empty when none did.
+    QString TakenBy() const;
     // Size and last-write time as the history records them.
     QString SizeText() const;
     QString DateText() const;

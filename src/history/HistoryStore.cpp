@@ -444,24 +444,40 @@ void HistoryStore::mergeAdded() const
         return;
     m_addedRows.Clear();
     m_rows.Clear();
-    // Sorted through their positions, in the order they came for equal keys.
+    // Sorted through their positions, in the order they came for equal keys, then moved into
+    // that order in place: a run that found a million new files needs no second list of them.
     std::vector<quint32> order(m_added.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) {
         const int c = compareKeys(keyOf(m_added[a]), keyOf(m_added[b]));
         return c < 0 || (c == 0 && a < b);
     });
-    // Merged from the back into the grown list, so that no third list is needed; a loaded
-    // record comes before an added one with an equal key.
+    for (size_t start = 0; start < order.size(); ++start) {
+        const TRecord first = m_added[start];
+        size_t to = start;
+        while (order[to] != to) {
+            const size_t from = order[to];
+            order[to] = quint32(to);
+            m_added[to] = from == start ? first : m_added[from];
+            to = from;
+        }
+    }
+    order = {};
+    if (m_records.empty()) {
+        m_records = std::move(m_added);
+        m_added = {};
+        return;
+    }
+    // Merged from the back into the grown list; a loaded record comes before an added one with
+    // an equal key.
     size_t loaded = m_records.size();
-    size_t added = order.size();
+    size_t added = m_added.size();
     m_records.resize(loaded + added);
     for (size_t to = m_records.size(); added > 0;) {
-        const TRecord &next = m_added[order[added - 1]];
-        if (loaded > 0 && compareKeys(keyOf(next), keyOf(m_records[loaded - 1])) < 0)
+        if (loaded > 0 && compareKeys(keyOf(m_added[added - 1]), keyOf(m_records[loaded - 1])) < 0)
             m_records[--to] = m_records[--loaded];
         else
-            m_records[--to] = m_added[order[--added]];
+            m_records[--to] = m_added[--added];
     }
     m_added = {};
 }
