@@ -112,9 +112,7 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     const auto finish = qScopeGuard([this, &front] {
         SharedFileSearchers().Reset(true);
         front.ProgressClose();
-        // The work list of a large run is freed before the history is saved.
         FileList.clear();
-        FileList.shrink_to_fit();
         m_context.AntiSleep.SetEnabled(false);
         // The rclone daemon ends with the run.
         if (m_remote)
@@ -416,8 +414,8 @@ bool TBackupRun::checkDataFreeSpace(const QString &IDKey)
     qint64 need = kDataSpaceMargin;
     for (const QString &file : {store.HistFileName(IDKey), store.LogsFileName})
         need += std::max<qint64>(PathSize(file), 0);
-    for (const TWorkItem &item : FileList)
-        need += recordBytes(item);
+    for (size_t i = 0; i < FileList.size(); ++i)
+        need += recordBytes(FileList[i]);
     const std::optional<qint64> free = DiskFreeSize(store.DataFolder());
     if (!free || need <= *free)
         return true;
@@ -481,11 +479,14 @@ bool TBackupRun::copyFiles()
         return pending.empty() || !room || pendingBytes + item.Size <= (*room - m_result.Bytes) / 2;
     };
     size_t next = 0;
+    // Files end in the order they were found: those before `finished` are done with.
+    size_t finished = 0;
     bool stopped = false;
     // After a stop or a failure of the target nothing new starts; the copies already under way
     // end, and those that arrived are still recorded.
     bool ended = false;
     while (!pending.empty() || (!ended && next < FileList.size())) {
+        FileList.ReleaseBefore(finished);
         while (!ended && next < FileList.size() &&
                pending.size() < size_t(workers) * kQueuedPerWorker &&
                joinsTheCopiesInFlight(FileList[next])) {
@@ -503,6 +504,7 @@ bool TBackupRun::copyFiles()
             pendingBytes -= item->Size;
             pending.pop_front();
         }
+        ++finished;
         if (ended && !copy.Copied)
             continue;
         const bool goOn = recordCopy(*item, copy);

@@ -161,7 +161,7 @@ private:
     bool m_checkInHist;
     std::optional<TNewFileDecision> m_decision;
     // The work list: one entry per file to copy, in search order.
-    std::vector<TWorkItem> FileList;
+    TWorkList FileList;
     qint64 TotalDir = 0;
     TBackupResult m_result;
     QString m_backupTarget;

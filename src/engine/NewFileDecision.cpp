@@ -89,6 +89,29 @@ QString TWorkItem::DateText() const
     return DateTimeText(Time);
 }
 
+void TWorkList::push_back(TWorkItem item)
+{
+    if (m_size % kBlockItems == 0) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlockItems);
+    }
+    m_blocks.back().push_back(std::move(item));
+    ++m_size;
+}
+
+void TWorkList::ReleaseBefore(size_t index)
+{
+    for (; m_freedBlocks < index / kBlockItems; ++m_freedBlocks)
+        m_blocks[m_freedBlocks] = {};
+}
+
+void TWorkList::clear()
+{
+    m_blocks = {};
+    m_size = 0;
+    m_freedBlocks = 0;
+}
+
 bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Option,
                const TSearchRec &Rec, qint64 &SpaceNeeded, bool *TargetSeenMissing,
                TTargetLookup &targets)
@@ -215,8 +238,7 @@ void TNewFileDecision::recordKeptCopy(const QString &source, const QString &targ
         recordUpToDate(source, QString::number(size), DateTimeText(time));
 }
 
-bool TNewFileDecision::Decide(const QString &Path, const TSearchRec &Rec,
-                              std::vector<TWorkItem> &work)
+bool TNewFileDecision::Decide(const QString &Path, const TSearchRec &Rec, TWorkList &work)
 {
     if (!m_history.IsReady()) {
         m_pending.push_back({Path, Rec});
@@ -226,7 +248,7 @@ bool TNewFileDecision::Decide(const QString &Path, const TSearchRec &Rec,
     return decide(Path, Rec, work);
 }
 
-void TNewFileDecision::DecidePending(std::vector<TWorkItem> &work)
+void TNewFileDecision::DecidePending(TWorkList &work)
 {
     std::vector<TPendingFile> pending = std::move(m_pending);
     m_pending.clear();
@@ -234,8 +256,7 @@ void TNewFileDecision::DecidePending(std::vector<TWorkItem> &work)
         decide(file.Path, file.Rec, work);
 }
 
-bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec,
-                              std::vector<TWorkItem> &work)
+bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec, TWorkList &work)
 {
     const QString source = Path + Rec.Name;
     const QString target = TargetFolderOf(Path) + Rec.Name;

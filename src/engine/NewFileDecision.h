@@ -57,6 +57,34 @@ struct TWorkItem {
     QString DateText() const;
 };
 
+// The files a run copies, in search order. A run may take a million files: they are kept in
+// blocks, so the list never moves them to grow, and the copy phase frees the blocks of the files
+// it has recorded.
+class TWorkList
+{
+public:
+    size_t size() const { return m_size; }
+    TWorkItem &operator[](size_t index)
+    {
+        return m_blocks[index / kBlockItems][index % kBlockItems];
+    }
+    const TWorkItem &operator[](size_t index) const
+    {
+        return m_blocks[index / kBlockItems][index % kBlockItems];
+    }
+    TWorkItem &back() { return (*this)[m_size - 1]; }
+    void push_back(TWorkItem item);
+    // Frees the files before `index`, which are never read again.
+    void ReleaseBefore(size_t index);
+    void clear();
+
+private:
+    static constexpr size_t kBlockItems = 4096;
+    std::vector<std::vector<TWorkItem>> m_blocks;
+    size_t m_size = 0;
+    size_t m_freedBlocks = 0;
+};
+
 // What the decision learns about target paths: from the local file system, or from the listings
 // of a remote target.
 class TTargetLookup
@@ -133,9 +161,9 @@ public:
     // Decides the file `Rec` found in the folder `Path`: appends it to `work` and answers true
     // when it is to be copied, otherwise records it as up to date. While the history is still
     // being read the file waits, in order, and the answer is false.
-    bool Decide(const QString &Path, const TSearchRec &Rec, std::vector<TWorkItem> &work);
+    bool Decide(const QString &Path, const TSearchRec &Rec, TWorkList &work);
     // Decides the files that wait for the history, once it is read.
-    void DecidePending(std::vector<TWorkItem> &work);
+    void DecidePending(TWorkList &work);
 
     const TDecisionTotals &Totals() const { return m_totals; }
     bool TargetIgnoresCase() const { return m_targetIgnoresCase; }
@@ -146,7 +174,7 @@ private:
         TSearchRec Rec;
     };
 
-    bool decide(const QString &Path, const TSearchRec &Rec, std::vector<TWorkItem> &work);
+    bool decide(const QString &Path, const TSearchRec &Rec, TWorkList &work);
     // The work item of the file `Rec` found in the folder `Path`.
     TWorkItem workItem(const QString &Path, const TSearchRec &Rec);
     bool unchangedInHistory(const QString &source, const QString &sizeText,

@@ -68,6 +68,7 @@ private slots:
     void filesFoundWhileTheHistoryIsReadAreDecidedInOrder();
     void filesOfAMissingTargetFolderAreNotLookedUpEach_data();
     void filesOfAMissingTargetFolderAreNotLookedUpEach();
+    void filesAfterTheCopiedOnesStayInTheWorkList();
 };
 
 void TestNewFileDecision::conflictOptionDecides_data()
@@ -199,7 +200,7 @@ void TestNewFileDecision::historyShortcut()
     QVERIFY(f.History.IsOpen()); // read in full: every file is decided at once
     TNewFileDecision decision(f.History, f.Log, fcUpdate, true, false);
     decision.SetItem(f.Source + "docs/", targetDir, false);
-    std::vector<TWorkItem> work;
+    TWorkList work;
 
     QCOMPARE(decision.Decide(f.Source + "docs/", foundEntry("a.txt", 10, kSourceTime), work),
              taken);
@@ -216,7 +217,7 @@ void TestNewFileDecision::fileLeftAloneIsRecordedAsTheCopyTheTargetKeeps()
     QVERIFY(f.History.IsOpen()); // read in full: every file is decided at once
     TNewFileDecision decision(f.History, f.Log, fcSkip, true, false);
     decision.SetItem(f.Source + "docs/", f.Target + "docs/", false);
-    std::vector<TWorkItem> work;
+    TWorkList work;
 
     QVERIFY(!decision.Decide(f.Source + "docs/", foundEntry("a.txt", 10, kSourceTime), work));
 
@@ -247,16 +248,16 @@ void TestNewFileDecision::filesFoundWhileTheHistoryIsReadAreDecidedInOrder()
     QVERIFY(f.History.OpenHistory(row));
     TNewFileDecision decision(f.History, f.Log, fcUpdate, true, false);
     decision.SetItem(f.Source + "docs/", targetDir, false);
-    std::vector<TWorkItem> work;
+    TWorkList work;
 
     for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
         decision.Decide(f.Source + "docs/", foundEntry(name, 10, kSourceTime), work);
     decision.DecidePending(work);
 
     QStringList taken, targets;
-    for (const TWorkItem &item : work) {
-        taken << item.Source();
-        targets << item.Target();
+    for (size_t i = 0; i < work.size(); ++i) {
+        taken << work[i].Source();
+        targets << work[i].Target();
     }
     QCOMPARE(taken, (QStringList{f.Source + "docs/b.txt", f.Source + "docs/d.txt"}));
     QCOMPARE(targets, (QStringList{targetDir + "b.txt", targetDir + "d.txt"}));
@@ -290,16 +291,37 @@ void TestNewFileDecision::filesOfAMissingTargetFolderAreNotLookedUpEach()
     TNewFileDecision decision(f.History, f.Log, TFileConflict(option), false, false, false,
                               targets);
     decision.SetItem(f.Source, f.Target, false);
-    std::vector<TWorkItem> work;
+    TWorkList work;
 
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
         QVERIFY(decision.Decide(f.Source + "docs/", foundEntry(name, 10, kSourceTime), work));
 
     QCOMPARE(targets.FileLookUps, lookUps);
     QCOMPARE(work.size(), size_t(3));
-    for (const TWorkItem &item : work)
-        QVERIFY(item.TargetSeenMissing);
+    for (size_t i = 0; i < work.size(); ++i)
+        QVERIFY(work[i].TargetSeenMissing);
     QCOMPARE(decision.Totals().NewNeedSize, 30);
+}
+
+void TestNewFileDecision::filesAfterTheCopiedOnesStayInTheWorkList()
+{
+    // More files than the list keeps in one block, from several folders.
+    EngineFixture f;
+    TNewFileDecision decision(f.History, f.Log, fcOverwrite, false, false);
+    decision.SetItem(f.Source, f.Target, false);
+    TWorkList work;
+    const int files = 10000;
+    auto folderOf = [&](int i) { return f.Source + QStringLiteral("d%1/").arg(i / 3000); };
+    for (int i = 0; i < files; ++i)
+        QVERIFY(decision.Decide(folderOf(i),
+                                foundEntry(QStringLiteral("f%1").arg(i), i, kSourceTime), work));
+    QCOMPARE(work.size(), size_t(files));
+    work.ReleaseBefore(8500);
+    for (int i = 8500; i < files; ++i) {
+        QCOMPARE(work[size_t(i)].Source(), folderOf(i) + QStringLiteral("f%1").arg(i));
+        QCOMPARE(work[size_t(i)].Size, i);
+    }
+    QCOMPARE(work.back().Target(), f.Target + QStringLiteral("d3/f%1").arg(files - 1));
 }
 
 QTEST_GUILESS_MAIN(TestNewFileDecision)
