@@ -2,7 +2,9 @@
 # Times fernhold-cli against rsync -rt, cp -r --preserve=timestamps and a tar | tar pipe on the
 # same generated data in one run, and fernhold-cli count against find, and prints the median of
 # each case, its peak memory (also per file of the corpus) and its ratio to the reference tool of
-# the case.
+# the case. "vs 2nd" is the ratio to a second reference: the find scan for runs with nothing
+# changed, and cp followed by a flush of the file system for full backups (fernhold-cli flushes
+# the copies to the disk before its history claims them; cp alone leaves them in memory).
 #
 #   bench/compare.sh [--runs N] [--tiny] [--million] [--work DIR] [--keep]
 #   bench/compare.sh --remote [OPTIONS]   backups to an rclone remote: bench/compare-remote.sh
@@ -87,6 +89,12 @@ bench_corpus() {
     measure "$name: full backup" cp cp -r --preserve=timestamps "$source" "$cp_target/"
     fresh_target "$rsync_target"
     measure "$name: full backup" rsync rsync -rt "$source" "$rsync_target/"
+    # fernhold-cli flushes the target's file system before its history claims the copies (a
+    # crash must not leave a history that vouches for copies still in memory): the same promise
+    # made by cp is cp followed by a flush.
+    fresh_target "$cp_target"
+    measure "$name: full backup" "cp -r + sync" bash -c \
+      'cp -r --preserve=timestamps "$1" "$2/" && sync -f "$2"' sync "$source" "$cp_target"
     fresh_target "$tar_target"
     measure "$name: full backup" "tar | tar" bash -c \
       'tar -cf - -C "$1" "$2" | tar -xf - -C "$3"' tar "$(dirname "$source")" "$(basename "$source")" \
@@ -136,6 +144,7 @@ reference() {
 second_reference() {
   case "$1" in
     *"nothing changed") echo "find (scan only)" ;;
+    *"full backup") echo "cp -r + sync" ;;
   esac
 }
 
@@ -148,7 +157,7 @@ median_time() {
 }
 
 echo
-printf '%-24s %-28s %9s %8s %9s %9s %9s %7s\n' "case" "tool" "median s" "peak MB" "ratio" "vs find" \
+printf '%-24s %-28s %9s %8s %9s %9s %9s %7s\n' "case" "tool" "median s" "peak MB" "ratio" "vs 2nd" \
   "us/file" "B/file"
 ls "$work/results" | sed 's/@.*//' | sort -u | while IFS= read -r case; do
   ref_time=$(median_time "$case" "$(reference "$case")")
