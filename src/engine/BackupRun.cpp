@@ -589,6 +589,8 @@ bool TBackupRun::copyFilesRemote()
     bool ended = false;
     size_t inFlight = 0;
     while (!pending.empty() || (!ended && next < FileList.size())) {
+        // The files before the pending ones are recorded and never read again.
+        FileList.ReleaseBefore(next - pending.size());
         while (!ended && PauseFlag == RunFlagOff && next < FileList.size() &&
                inFlight < kRemoteJobsInFlight && pending.size() < kRemoteCopiesAhead) {
             pending.push_back(startRemoteCopy(FileList[next++]));
