@@ -479,14 +479,14 @@ bool TBackupRun::copyFiles()
         return pending.empty() || !room || pendingBytes + item.Size <= (*room - m_result.Bytes) / 2;
     };
     size_t next = 0;
-    // Files end in the order they were found: those before `finished` are done with.
-    size_t finished = 0;
     bool stopped = false;
     // After a stop or a failure of the target nothing new starts; the copies already under way
     // end, and those that arrived are still recorded.
     bool ended = false;
     while (!pending.empty() || (!ended && next < FileList.size())) {
-        FileList.ReleaseBefore(finished);
+        // Files end in the order they were found: those before the pending ones are recorded
+        // and never read again.
+        FileList.ReleaseBefore(next - pending.size());
         while (!ended && next < FileList.size() &&
                pending.size() < size_t(workers) * kQueuedPerWorker &&
                joinsTheCopiesInFlight(FileList[next])) {
@@ -504,7 +504,6 @@ bool TBackupRun::copyFiles()
             pendingBytes -= item->Size;
             pending.pop_front();
         }
-        ++finished;
         if (ended && !copy.Copied)
             continue;
         const bool goOn = recordCopy(*item, copy);

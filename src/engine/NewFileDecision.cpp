@@ -259,11 +259,15 @@ void TNewFileDecision::DecidePending(TWorkList &work)
 bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec, TWorkList &work)
 {
     const QString source = Path + Rec.Name;
-    const QString target = TargetFolderOf(Path) + Rec.Name;
     const QString sizeText = QString::number(Rec.Size);
     const QString dateText = DateTimeText(Rec.TimeMs);
     ++m_totals.TotalFile;
-    if (const QString takenBy = TakeTarget(target, source); !takenBy.isEmpty()) {
+    // The history compares the target folder; the target path is made only where it is looked
+    // at, since with the history most files are answered without it.
+    TargetFolderOf(Path);
+    const QString takenBy =
+        m_trackTargets ? TakeTarget(m_targetFolder + Rec.Name, source) : QString();
+    if (!takenBy.isEmpty()) {
         // Taken into the work list so that the copy phase reports it as a failure.
         m_totals.NewFileSize += Rec.Size;
         ++m_totals.NewFileCount;
@@ -275,6 +279,7 @@ bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec, TWorkL
         recordUpToDate(source, sizeText, dateText);
         return false;
     }
+    const QString target = m_targetFolder + Rec.Name;
     qint64 spaceNeeded = 0;
     bool targetSeenMissing = false;
     // Overwriting looks nothing up, so the folder is not looked at either.

@@ -46,9 +46,6 @@ QString baseOf(const QString &file, const QStringList &paths)
     return QString();
 }
 
-// The copy of `file` to restore: the current copy, or with a moment, the version a run replaced
-// after it (the current copy when none was). False when there is none that was backed up by
-// then.
 // Where the copy `copy` and its versions lie: the local file system, or its remote (nullptr when
 // that cannot be used).
 TVersionStore *storeOf(const QString &copy, TRemoteCopies &remotes)
@@ -58,6 +55,9 @@ TVersionStore *storeOf(const QString &copy, TRemoteCopies &remotes)
     return &LocalVersions();
 }
 
+// The copy of `file` to restore: the current copy, or with a moment, the version a run replaced
+// after it (the current copy when none was). False when there is none that was backed up by
+// then.
 bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
 {
     TVersionStore *store = storeOf(file.Copy, remotes);
@@ -124,13 +124,15 @@ std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestor
                                  ? request.ToFolder
                                  : request.ToFolder + u'/';
     for (int row = 0; row < history.Count(); ++row) {
-        const THistoryRecord record = history.Record(row);
         TRestoreFile file;
-        file.Source = record.File.trimmed();
+        // Only the files asked for are read in full: one file of a large history is restored
+        // as quickly as a folder of it.
+        file.Source = history.File(row).trimmed();
         const QString base = baseOf(file.Source, request.Paths);
         if (base.isEmpty())
             continue;
-        file.Copy = record.TargetDir + file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
+        file.Copy =
+            history.Record(row).TargetDir + file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
         file.Destination =
             toFolder.isEmpty() ? file.Source : toFolder + file.Source.sliced(base.size());
         file.Action = chooseCopy(file, request.At, remotes) ? actionFor(file, request)

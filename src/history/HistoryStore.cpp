@@ -108,11 +108,6 @@ QString textOf(const char16_t *begin, const char16_t *end)
     return QStringView(begin, end).toString();
 }
 
-bool isBlank(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
 } // namespace
 
 struct HistoryStore::TValues {
@@ -133,7 +128,8 @@ HistoryStore::TValues HistoryStore::valuesOf(QStringView file, QStringView backu
     TValues values;
     quint64 date = 0;
     quint64 time = 0;
-    if (file.isEmpty() || isBlank(file.front()) || isBlank(file.back()) ||
+    // A key with blanks around it is read trimmed, so only its own line can give it back.
+    if (file.isEmpty() || TrimBlanks(file).size() != file.size() ||
         file.contains(RecordSeparator) || targetDir.contains(RecordSeparator) ||
         targetDir.contains(u'\r') || targetDir.contains(u'\n') ||
         !packDigits(backupDate, kDatePattern, date) || !parseSize(fileSize, values.FileSize) ||
