@@ -3,6 +3,7 @@
 #include "core/TextHelpers.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/OwnFiles.h"
+#include "core/platform/TargetFolder.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -115,12 +116,10 @@ QString TRemoteTarget::partPath(const QString &target) const
     const QString path = remotePath(target);
     const QString folder = FolderPart(path);
     const QString name = path.sliced(folder.size());
-    QString part = u'.' + name + PartFileSuffix;
+    QString part = PartFileNameOf(name);
     if (part.toUtf8().size() > kLongestPartName)
-        part = u'.' +
-               QString::fromLatin1(
-                   QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex()) +
-               PartFileSuffix;
+        part = PartFileNameOf(QString::fromLatin1(
+            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex()));
     return folder + part;
 }
 
