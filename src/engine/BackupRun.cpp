@@ -271,7 +271,8 @@ void TBackupRun::searchItems(const QString &IDKey, TDirStruct DirStruct)
             m_context.Log.AddLog(QStringLiteral("Not searched (") + avoided.Kind +
                                  QStringLiteral("): ") + avoided.Path);
         reportSourceErrors(SearchItem(SharedFileSearchers(), item,
-                                      m_context.Store.GlobalExcludeList, profile, found));
+                                      m_context.Store.GlobalExcludeList, profile, found,
+                                      m_decision->TargetFoldersToReadAlong()));
         m_decision->DecidePending(FileList);
         m_context.Log.AddLog(QStringLiteral("(New Files = %1)  ").arg(FileList.size() - before) +
                              item.BasePath + item.Mask + QStringLiteral("   --->   ") + NewDirBase);

@@ -74,7 +74,8 @@ QList<TAvoidedFolder> AvoidedFoldersIn(const TItemSearch &item, const TProfileSe
 std::vector<TSearchError> SearchItem(TFileSearchers &searcher, const TItemSearch &item,
                                      const TStrList &globalExcludeList,
                                      const TProfileSearch &profile,
-                                     const TFileSearchersMethod &onFound)
+                                     const TFileSearchersMethod &onFound,
+                                     const TCounterpartFolder &counterpartOf)
 {
     searcher.Reset(true, profile.SkipHidden);
     searcher.SetMatchLiteral(item.LiteralMask);
@@ -84,6 +85,7 @@ std::vector<TSearchError> SearchItem(TFileSearchers &searcher, const TItemSearch
     for (const TAvoidedFolder &folder : AvoidedFoldersIn(item, profile))
         avoided.append(folder.Path);
     searcher.SetAvoidedFolders(avoided);
+    searcher.SetCounterpartFolders(counterpartOf);
     searcher.Search(item.BasePath, item.Mask, onFound);
     std::vector<TSearchError> errors = searcher.Errors();
     // A file item lists its folder for its name, so a missing file shows only here. A stopped

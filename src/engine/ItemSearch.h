@@ -51,12 +51,14 @@ TProfileSearch ProfileSearchOf(const DataStore &store, const QString &IDKey,
 QList<TAvoidedFolder> AvoidedFoldersIn(const TItemSearch &item, const TProfileSearch &profile);
 
 // Resets the searcher to the item's exclusions plus the global ones and the profile's options,
-// and walks the item. Answers what the walk could not read: the item itself when it is missing
+// and walks the item, reading along the counterpart folders that `counterpartOf` names (when
+// given). Answers what the walk could not read: the item itself when it is missing
 // (an unmounted disk, a renamed folder), and every folder that could not be listed.
 std::vector<TSearchError> SearchItem(TFileSearchers &searcher, const TItemSearch &item,
                                      const TStrList &globalExcludeList,
                                      const TProfileSearch &profile,
-                                     const TFileSearchersMethod &onFound);
+                                     const TFileSearchersMethod &onFound,
+                                     const TCounterpartFolder &counterpartOf = {});
 
 // "Source missing: <path>   (Error = <system text>)" for a path that is not there, else
 // "Source unreadable: ...": the words of the log (after "Error: "), the report and the summary.

@@ -41,14 +41,35 @@ public:
     }
 };
 
-// The answers for the files of a target folder that is missing: a full backup into a new target
-// then costs no look-up per file.
-class TNothingThere : public TTargetLookup
+// The answer for one target path that was looked at before: read along with its source, or
+// known to be empty because its folder is missing (a full backup into a new target then costs
+// no look-up per file).
+class TSeenTarget : public TTargetLookup
 {
 public:
-    bool Exists(const QString &) override { return false; }
-    bool RegularFileSizeAndTime(const QString &, qint64 &, TFileTime &) override { return false; }
+    explicit TSeenTarget(const TPathState &state) : m_state(state) {}
+    bool Exists(const QString &) override
+    {
+        return m_state.Kind == TPathState::RegularFile || m_state.Kind == TPathState::Other;
+    }
+    bool RegularFileSizeAndTime(const QString &, qint64 &size, TFileTime &time) override
+    {
+        if (m_state.Kind != TPathState::RegularFile)
+            return false;
+        size = m_state.Size;
+        time = m_state.Time;
+        return true;
+    }
+
+private:
+    TPathState m_state;
 };
+
+// The target folder of the source folder `folder` of an item.
+QString targetFolderFor(const QString &basePath, const QString &targetBase, const QString &folder)
+{
+    return joined({targetBase, QStringView(folder).sliced(basePath.size())});
+}
 
 } // namespace
 
@@ -171,7 +192,8 @@ QString TargetTakenText(const QString &takenBy)
 TNewFileDecision::TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
                                    bool checkInHist, bool targetIgnoresCase, bool keepsReplaced,
                                    TTargetLookup &targets)
-    : m_history(history), m_log(log), m_targets(targets), m_option(option),
+    : m_history(history), m_log(log), m_targets(targets),
+      m_targetsAreLocal(&targets == &LocalTargets()), m_option(option),
       m_useHistory(checkInHist && option == fcUpdate), m_targetIgnoresCase(targetIgnoresCase),
       m_keepsReplaced(keepsReplaced)
 {
@@ -204,10 +226,19 @@ const QString &TNewFileDecision::TargetFolderOf(const QString &Path)
 {
     if (Path != m_folderPath) {
         m_folderPath = Path;
-        m_targetFolder = joined({m_targetBase, QStringView(Path).sliced(m_basePath.size())});
+        m_targetFolder = targetFolderFor(m_basePath, m_targetBase, Path);
         m_targetFolderMissing.reset();
     }
     return m_targetFolder;
+}
+
+TCounterpartFolder TNewFileDecision::TargetFoldersToReadAlong() const
+{
+    if (m_option == fcOverwrite || m_useHistory || !m_targetsAreLocal)
+        return {};
+    return [basePath = m_basePath, targetBase = m_targetBase](const QString &folder) {
+        return targetFolderFor(basePath, targetBase, folder);
+    };
 }
 
 bool TNewFileDecision::unchangedInHistory(const QString &source, const QString &sizeText,
@@ -227,14 +258,15 @@ void TNewFileDecision::recordUpToDate(const QString &source, const QString &size
         LogNotRecorded(m_log, source);
 }
 
-void TNewFileDecision::recordKeptCopy(const QString &source, const QString &target)
+void TNewFileDecision::recordKeptCopy(const QString &source, const QString &target,
+                                      TTargetLookup &targets)
 {
     THistoryEntry entry;
     if (m_history.FindHistory(source, entry))
         return;
     qint64 size = 0;
     TFileTime time = 0;
-    if (m_targets.RegularFileSizeAndTime(target, size, time))
+    if (targets.RegularFileSizeAndTime(target, size, time))
         recordUpToDate(source, QString::number(size), DateTimeText(time));
 }
 
@@ -282,14 +314,19 @@ bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec, TWorkL
     const QString target = m_targetFolder + Rec.Name;
     qint64 spaceNeeded = 0;
     bool targetSeenMissing = false;
-    // Overwriting looks nothing up, so the folder is not looked at either.
-    if (m_option != fcOverwrite && !m_targetFolderMissing)
+    // Overwriting looks nothing up, so the folder is not looked at either; nor is it where the
+    // search read the target path along.
+    if (m_option != fcOverwrite && !Rec.Counterpart && !m_targetFolderMissing)
         m_targetFolderMissing = m_targets.FolderMissing(m_targetFolder);
-    static TNothingThere nothingThere;
-    TTargetLookup &targets = m_targetFolderMissing.value_or(false) ? nothingThere : m_targets;
+    std::optional<TSeenTarget> seen;
+    if (Rec.Counterpart)
+        seen.emplace(*Rec.Counterpart);
+    else if (m_targetFolderMissing.value_or(false))
+        seen.emplace(TPathState{});
+    TTargetLookup &targets = seen ? *seen : m_targets;
     if (!NeedsCopy(source, target, m_option, Rec, spaceNeeded, &targetSeenMissing, targets)) {
         if (m_option == fcSkip)
-            recordKeptCopy(source, target);
+            recordKeptCopy(source, target, targets);
         else
             recordUpToDate(source, sizeText, dateText);
         return false;

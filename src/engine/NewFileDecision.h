@@ -158,6 +158,10 @@ public:
     // The target folder of the entries of the source folder `Path` (cached: entries come folder
     // by folder).
     const QString &TargetFolderOf(const QString &Path);
+    // The current item's target folder of each source folder, for its search to read the target
+    // paths along (on the threads that read ahead); empty where the decision looks up no target
+    // on the local disk file by file (overwriting, the history shortcut, a remote target).
+    TCounterpartFolder TargetFoldersToReadAlong() const;
     // Decides the file `Rec` found in the folder `Path`: appends it to `work` and answers true
     // when it is to be copied, otherwise records it as up to date. While the history is still
     // being read the file waits, in order, and the answer is false.
@@ -182,11 +186,12 @@ private:
     void recordUpToDate(const QString &source, const QString &sizeText, const QString &dateText);
     // Under fcSkip the copy on the target stays whatever the source is now: the history keeps
     // the record of that copy, or records the copy as it is when it has none.
-    void recordKeptCopy(const QString &source, const QString &target);
+    void recordKeptCopy(const QString &source, const QString &target, TTargetLookup &targets);
 
     BackgroundHistory &m_history;
     LogBuffer &m_log;
     TTargetLookup &m_targets;
+    bool m_targetsAreLocal;
     TFileConflict m_option;
     bool m_useHistory;
     bool m_targetIgnoresCase;

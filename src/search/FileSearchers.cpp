@@ -45,6 +45,7 @@ void setFolderNotification(TSearchRec &rec, QChar dot, bool second)
     rec.Attr = faDirectory;
     rec.Size = 0;
     rec.TimeMs = 0;
+    rec.Counterpart.reset();
 }
 
 } // namespace
@@ -90,6 +91,7 @@ void TFileSearchers::Reset(bool JustNormal, bool SkipHidden)
     FExclusions.Clear();
     FFilesExcluded.clear();
     FAvoidedFolders.clear();
+    FCounterpartOf = {};
 }
 
 void TFileSearchers::SetFilesExcluded(const QString &text)
@@ -269,7 +271,26 @@ TFolderSnapshot TFileSearchers::readFolder(const QString &folder, const TNameMas
         }
     }
     snapshot.Error = listing.Error();
+    if (FCounterpartOf && !cancelled.load(std::memory_order_relaxed))
+        readCounterparts(FCounterpartOf(folder), snapshot, cancelled);
     return snapshot;
+}
+
+void TFileSearchers::readCounterparts(const QString &counterpart, TFolderSnapshot &snapshot,
+                                      const std::atomic<bool> &cancelled)
+{
+    const TFolderLookup lookup(counterpart);
+    // A folder that is not there holds none of the names. Any other failure leaves the names
+    // unread, for the caller to look up as it would without this.
+    const bool missing = IsMissingError(lookup.Error());
+    if (lookup.Error() != 0 && !missing)
+        return;
+    for (TFolderEntry &entry : snapshot.Entries) {
+        if (cancelled.load(std::memory_order_relaxed))
+            return;
+        if (entry.Offered && entry.DetailsError == 0 && (entry.Details.Attr & faDirectory) == 0)
+            entry.Counterpart = missing ? TPathState{} : lookup.StateOf(entry.Name);
+    }
 }
 
 template <typename Deliver>
@@ -294,6 +315,7 @@ bool TFileSearchers::offerEntries(const QString &folder, const TFolderSnapshot &
         rec.Attr = entry.Details.Attr;
         rec.Size = entry.Details.Size;
         rec.TimeMs = entry.Details.TimeMs;
+        rec.Counterpart = entry.Counterpart;
         deliver(std::as_const(rec));
         if (FUserStop)
             return false;

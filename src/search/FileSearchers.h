@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TStrList;
@@ -24,6 +25,9 @@ struct TSearchRec {
     qint64 Size = 0;
     // Last-write time, ms since the epoch; local conversion by the text helpers.
     qint64 TimeMs = 0;
+    // What is at the same name in the counterpart folder, when the search reads one along
+    // (SetCounterpartFolders); empty otherwise.
+    std::optional<TPathState> Counterpart;
 };
 
 // What a search could not read: a folder it could not list (missing, unreadable, a path too
@@ -39,6 +43,9 @@ class TFileSearchers;
 // passed it in the FindFiles variants. Search also calls it with the names "." (a folder is
 // entered; only the name is meaningful) and ".." (the folder's own entries are done, its
 // subfolders follow). The answer decides whether the list variants keep an entry.
+// The folder of a second tree that matches a folder of the walk (a backup's target folder).
+using TCounterpartFolder = std::function<QString(const QString &folder)>;
+
 using TFileSearchersMethod =
     std::function<bool(TFileSearchers &Searcher, const QString &Path, const TSearchRec &Rec)>;
 
@@ -72,6 +79,14 @@ public:
     // Folders (full paths ending with "/", spelled as the walk reaches them) that the walk never
     // enters: neither they nor anything below them is reported.
     void SetAvoidedFolders(const QStringList &folders) { FAvoidedFolders = folders; }
+    // With each folder it reads, the walk also reads what is at the names of the folder's files
+    // in `counterpartOf(folder)` (called on the read-ahead threads too) into each file's
+    // TSearchRec::Counterpart: a backup's target paths are then looked up on the threads that
+    // read ahead, not one by one on the walk's own. Empty: nothing is read along.
+    void SetCounterpartFolders(TCounterpartFolder counterpartOf)
+    {
+        FCounterpartOf = std::move(counterpartOf);
+    }
 
     // Depth first: for each folder "." first, then its entries matching `Match` ("*.*" when
     // empty), then - when the mask has wildcards or ForceSearchSubDir is set - ".." and its
@@ -104,6 +119,9 @@ private:
     // Reads nothing that the search changes: it runs on the read-ahead threads too.
     TFolderSnapshot readFolder(const QString &folder, const TNameMask &mask, bool withSubfolders,
                                const std::atomic<bool> &cancelled) const;
+    // Fills in the Counterpart of the snapshot's files from the folder `counterpart`.
+    static void readCounterparts(const QString &counterpart, TFolderSnapshot &snapshot,
+                                 const std::atomic<bool> &cancelled);
     // Hands the snapshot's entries that pass the attributes to `deliver`, reporting those whose
     // details could not be read, and collects the subfolders when `subfolders` is given. False
     // when the search was stopped.
@@ -126,6 +144,7 @@ private:
     QString FFilesExcluded;
     QStringList *FList = nullptr;
     QStringList FAvoidedFolders;
+    TCounterpartFolder FCounterpartOf;
     std::vector<TSearchError> FErrors;
 };
 

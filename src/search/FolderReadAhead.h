@@ -7,6 +7,7 @@
 // threads.
 
 #include "core/platform/DirectoryListing.h"
+#include "core/platform/FolderLookup.h"
 
 #include <QHash>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct TFolderEntry {
     bool Offered = false;
     int DetailsError = 0;
     TDirEntryDetails Details;
+    // What is at the entry's name in the counterpart folder, when the search reads one along.
+    std::optional<TPathState> Counterpart;
 };
 
 struct TFolderSnapshot {

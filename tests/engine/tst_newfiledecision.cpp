@@ -69,6 +69,9 @@ private slots:
     void filesOfAMissingTargetFolderAreNotLookedUpEach_data();
     void filesOfAMissingTargetFolderAreNotLookedUpEach();
     void filesAfterTheCopiedOnesStayInTheWorkList();
+    void targetsReadAlongAnswerWithoutLookUps_data();
+    void targetsReadAlongAnswerWithoutLookUps();
+    void targetsAreReadAlongOnlyWhereLookedUpOneByOne();
 };
 
 void TestNewFileDecision::conflictOptionDecides_data()
@@ -322,6 +325,73 @@ void TestNewFileDecision::filesAfterTheCopiedOnesStayInTheWorkList()
         QCOMPARE(work[size_t(i)].Size, i);
     }
     QCOMPARE(work.back().Target(), f.Target + QStringLiteral("d3/f%1").arg(files - 1));
+}
+
+void TestNewFileDecision::targetsReadAlongAnswerWithoutLookUps_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("targetSize");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("seenMissing");
+    QTest::newRow("update, nothing there")
+        << int(fcUpdate) << int(TPathState::Nothing) << qint64(0) << true << true;
+    QTest::newRow("update, the same file")
+        << int(fcUpdate) << int(TPathState::RegularFile) << qint64(10) << false << false;
+    QTest::newRow("update, another size")
+        << int(fcUpdate) << int(TPathState::RegularFile) << qint64(12) << true << false;
+    QTest::newRow("update, a folder in the way")
+        << int(fcUpdate) << int(TPathState::Folder) << qint64(0) << true << true;
+    QTest::newRow("skip, nothing there")
+        << int(fcSkip) << int(TPathState::Nothing) << qint64(0) << true << true;
+    QTest::newRow("skip, something there")
+        << int(fcSkip) << int(TPathState::Other) << qint64(0) << false << false;
+}
+
+void TestNewFileDecision::targetsReadAlongAnswerWithoutLookUps()
+{
+    QFETCH(int, option);
+    QFETCH(int, kind);
+    QFETCH(qint64, targetSize);
+    QFETCH(bool, taken);
+    QFETCH(bool, seenMissing);
+    EngineFixture f;
+    // The target on disk says otherwise: only what was read along may answer.
+    f.Root.write("target/docs/a.txt", "on the disk", kSourceTime.addDays(-1));
+    const int row = f.Store.AddProfile("P", QString());
+    QVERIFY(f.History.OpenHistory(row));
+    QVERIFY(f.History.IsOpen());
+    CountingTargets targets;
+    TNewFileDecision decision(f.History, f.Log, TFileConflict(option), false, false, false,
+                              targets);
+    decision.SetItem(f.Source, f.Target, false);
+    TWorkList work;
+    TSearchRec rec = foundEntry("a.txt", 10, kSourceTime);
+    rec.Counterpart =
+        TPathState{TPathState::TKind(kind), targetSize, kSourceTime.toMSecsSinceEpoch()};
+
+    QCOMPARE(decision.Decide(f.Source + "docs/", rec, work), taken);
+    QCOMPARE(targets.FileLookUps, 0);
+    QCOMPARE(work.size(), size_t(taken ? 1 : 0));
+    if (taken)
+        QCOMPARE(work[0].TargetSeenMissing, seenMissing);
+}
+
+void TestNewFileDecision::targetsAreReadAlongOnlyWhereLookedUpOneByOne()
+{
+    EngineFixture f;
+    const auto readAlong = [&](TFileConflict option, bool checkInHist, TTargetLookup &targets) {
+        TNewFileDecision decision(f.History, f.Log, option, checkInHist, false, false, targets);
+        decision.SetItem(f.Source, f.Target, false);
+        const TCounterpartFolder targetFolderOf = decision.TargetFoldersToReadAlong();
+        return targetFolderOf ? targetFolderOf(f.Source + "docs/sub/") : QStringLiteral("none");
+    };
+    CountingTargets remote;
+    QCOMPARE(readAlong(fcUpdate, false, LocalTargets()), f.Target + "docs/sub/");
+    QCOMPARE(readAlong(fcSkip, false, LocalTargets()), f.Target + "docs/sub/");
+    QCOMPARE(readAlong(fcUpdate, true, LocalTargets()), "none");
+    QCOMPARE(readAlong(fcOverwrite, false, LocalTargets()), "none");
+    QCOMPARE(readAlong(fcUpdate, false, remote), "none");
 }
 
 QTEST_GUILESS_MAIN(TestNewFileDecision)

@@ -127,6 +127,7 @@ private slots:
     void avoidedFoldersAreNeverEntered();
     void manyFoldersAreWalkedDepthFirstInFileSystemOrder_data();
     void manyFoldersAreWalkedDepthFirstInFileSystemOrder();
+    void counterpartsAreReadAlongTheWalk();
 };
 
 void TestFileSearchers::wildcardMatchWalksPatternAndText_data()
@@ -581,6 +582,58 @@ void TestFileSearchers::manyFoldersAreWalkedDepthFirstInFileSystemOrder()
 
     TFileSearchers searcher;
     QCOMPARE(recordWalk(searcher, dir.folder("root"), "*.*", stopAt), expected);
+}
+
+void TestFileSearchers::counterpartsAreReadAlongTheWalk()
+{
+    TestFolder dir;
+    const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9, 250), Qt::UTC);
+    makeTree(dir, "root/",
+             {"same.txt", "folder.txt", "none.txt", "sub/", "sub/deep.txt", "gone/", "gone/x.txt",
+              "blocked/", "blocked/y.txt", "loop/", "loop/z.txt"});
+    dir.write("mirror/same.txt", "12345", when);
+    dir.makeFolder("mirror/folder.txt");
+    dir.write("mirror/sub/deep.txt", "1", when);
+    // A file where a folder should be, and a folder that can never be opened.
+    dir.write("mirror/blocked", "x");
+    QVERIFY(QFile::link(dir.file("mirror/loop"), dir.file("mirror/loop")));
+    const QString root = dir.folder("root");
+    const QString mirror = dir.folder("mirror");
+
+    const auto walk = [&](TFileSearchers &searcher) {
+        QStringList found;
+        searcher.Search(root, "*", [&](TFileSearchers &, const QString &path, const TSearchRec &rec) {
+            if (rec.Name == "." || rec.Name == "..")
+                return true;
+            QString line = path.mid(root.size()) + rec.Name + ' ';
+            if (!rec.Counterpart)
+                line += "unread";
+            else if (rec.Counterpart->Kind == TPathState::RegularFile)
+                line += QStringLiteral("file %1 %2").arg(rec.Counterpart->Size).arg(
+                    rec.Counterpart->Time);
+            else
+                line += rec.Counterpart->Kind == TPathState::Folder ? "folder" : "nothing";
+            found << line;
+            return true;
+        });
+        found.sort();
+        return found;
+    };
+
+    TFileSearchers searcher;
+    searcher.SetCounterpartFolders(
+        [&](const QString &folder) { return mirror + folder.mid(root.size()); });
+    const QString stamp = QString::number(when.toMSecsSinceEpoch());
+    QStringList expected{"blocked/y.txt nothing", "folder.txt folder", "gone/x.txt nothing",
+                         "loop/z.txt unread", "none.txt nothing", "same.txt file 5 " + stamp,
+                         "sub/deep.txt file 1 " + stamp, "blocked unread", "gone unread",
+                         "loop unread", "sub unread"};
+    expected.sort();
+    // Subfolders are read on the read-ahead threads, the top folder on the walk's own.
+    QCOMPARE(walk(searcher), expected);
+    searcher.Reset(true);
+    const QStringList afterReset = walk(searcher);
+    QCOMPARE(afterReset.filter(" unread").size(), expected.size());
 }
 
 int main(int argc, char **argv)

@@ -22,7 +22,7 @@ void TestFolderReadAhead::eachFolderGetsItsOwnSnapshot()
     const auto reader = [](const QString &folder, const std::atomic<bool> &) {
         TFolderSnapshot snapshot;
         for (const QChar letter : folder)
-            snapshot.Entries.push_back({QString(letter), false, true, 0, {}});
+            snapshot.Entries.push_back({QString(letter), false, true, 0, {}, {}});
         snapshot.Error = int(folder.size());
         return snapshot;
     };
@@ -32,7 +32,7 @@ void TestFolderReadAhead::eachFolderGetsItsOwnSnapshot()
         readAhead.Request(folder);
 
     // Taken in another order than requested, and one never requested.
-    for (const QString &folder : {"/a/ccc/", "/a/", "/never/", "/dddd/", "/a/bb/"}) {
+    for (const QString folder : {"/a/ccc/", "/a/", "/never/", "/dddd/", "/a/bb/"}) {
         const TFolderSnapshot snapshot = readAhead.Take(folder);
         QString names;
         for (const TFolderEntry &entry : snapshot.Entries)
@@ -54,7 +54,7 @@ void TestFolderReadAhead::closingStopsTheFoldersBeingRead()
     };
     {
         TFolderReadAhead readAhead(endless, 2);
-        for (const QString &folder : {"/1/", "/2/", "/3/", "/4/", "/5/"})
+        for (const QString folder : {"/1/", "/2/", "/3/", "/4/", "/5/"})
             readAhead.Request(folder);
         QTRY_COMPARE(started.load(), 2);
     }

@@ -1,6 +1,7 @@
 #include "DirectoryListing.h"
 
 #include "FileNames.h"
+#include "FileTime.h"
 
 #include <cerrno>
 #include <cstring>
@@ -119,6 +120,6 @@ bool TDirectoryListing::ReadDetails(TDirEntryDetails &details, int *error) const
 
     details.Attr = attr;
     details.Size = regular ? qint64(st.st_size) : 0;
-    details.TimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    details.TimeMs = FileTimeOf(st.st_mtim);
     return true;
 }

@@ -19,11 +19,6 @@ bool statPath(const QString &path, struct stat &st)
     return ::stat(TextToFileName(path).constData(), &st) == 0;
 }
 
-TFileTime modifiedTime(const struct stat &st)
-{
-    return TFileTime(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-}
-
 std::optional<struct statvfs> fileSystemOf(const QString &folder)
 {
     struct statvfs fs;
@@ -90,7 +85,7 @@ bool FileSizeAndTime(const QString &fileName, qint64 &size, TFileTime &time)
     if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     size = st.st_size;
-    time = modifiedTime(st);
+    time = FileTimeOf(st.st_mtim);
     return true;
 }
 
@@ -100,7 +95,7 @@ bool RegularFileSizeAndTime(const QString &path, qint64 &size, TFileTime &time)
     if (!statPath(path, st) || !S_ISREG(st.st_mode))
         return false;
     size = st.st_size;
-    time = modifiedTime(st);
+    time = FileTimeOf(st.st_mtim);
     return true;
 }
 
@@ -119,7 +114,7 @@ QDateTime FileOrFolderTime(const QString &path)
     struct stat st;
     if (!statPath(trailingSlash ? path.chopped(1) : path, st))
         return {};
-    return QDateTime::fromMSecsSinceEpoch(modifiedTime(st));
+    return QDateTime::fromMSecsSinceEpoch(FileTimeOf(st.st_mtim));
 }
 
 QString RealFolderPath(const QString &folder)
