@@ -251,13 +251,6 @@ void DataStore::UpdateProfileToken(int row, const QString &tokenName, const QStr
     SaveProfiles();
 }
 
-void DataStore::UpdateProfileTokenByKey(const QString &idKey, const QString &tokenName,
-                                        const QString &value)
-{
-    ProfileList.UpdateTokenData(idKey, tokenName, value);
-    SaveProfiles();
-}
-
 void DataStore::SetProfileDesc(int row, const QString &desc)
 {
     UpdateProfileToken(row, "Desc", desc);
@@ -268,14 +261,16 @@ void DataStore::SetProfileDirCount(int row, qint64 count)
     UpdateProfileToken(row, "DirCount", QString::number(count));
 }
 
-void DataStore::SetProfileBackupDate(const QString &idKey, const QDate &date)
+void DataStore::SetProfileStatistics(const QString &idKey, const TProfileStatistics &statistics)
 {
-    UpdateProfileTokenByKey(idKey, "BackupDate", DateText(date.startOfDay()));
-}
-
-void DataStore::SetProfileIntByKey(const QString &idKey, const QString &tokenName, qint64 value)
-{
-    UpdateProfileTokenByKey(idKey, tokenName, QString::number(value));
+    ProfileList.UpdateTokenData(idKey, "BackupDate", DateText(statistics.BackupDate.startOfDay()));
+    ProfileList.UpdateTokenData(idKey, "BackupedFile", QString::number(statistics.BackupedFile));
+    ProfileList.UpdateTokenData(idKey, "BackupedSize", QString::number(statistics.BackupedSize));
+    if (statistics.DiskFree)
+        ProfileList.UpdateTokenData(idKey, "DiskFree", QString::number(*statistics.DiskFree));
+    if (statistics.DiskSize)
+        ProfileList.UpdateTokenData(idKey, "DiskSize", QString::number(*statistics.DiskSize));
+    SaveProfiles();
 }
 
 void DataStore::DeleteProfile(int row)

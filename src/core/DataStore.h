@@ -10,6 +10,16 @@
 #include <QDate>
 #include <QMap>
 #include <QString>
+#include <optional>
+
+// What a backup run stores in its profile's record.
+struct TProfileStatistics {
+    QDate BackupDate;
+    qint64 BackupedFile = 0;
+    qint64 BackupedSize = 0;
+    std::optional<qint64> DiskFree;
+    std::optional<qint64> DiskSize;
+};
 
 class DataStore
 {
@@ -78,13 +88,11 @@ public:
     // number that no profile holds.
     int NewProfileID() const;
     void UpdateProfileToken(int row, const QString &tokenName, const QString &value);
-    // Nothing changes when no profile has `idKey` (the save still happens).
-    void UpdateProfileTokenByKey(const QString &idKey, const QString &tokenName,
-                                 const QString &value);
     void SetProfileDesc(int row, const QString &desc);
     void SetProfileDirCount(int row, qint64 count);
-    void SetProfileBackupDate(const QString &idKey, const QDate &date);
-    void SetProfileIntByKey(const QString &idKey, const QString &tokenName, qint64 value);
+    // A backup run's figures for the profile `idKey`, saved together; a disk figure left empty
+    // keeps the one stored. Nothing changes when no profile has `idKey` (the save still happens).
+    void SetProfileStatistics(const QString &idKey, const TProfileStatistics &statistics);
     // Moves the profile's item list and history files to the trash (when they exist), removes
     // the record and saves.
     void DeleteProfile(int row);

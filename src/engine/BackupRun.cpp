@@ -781,18 +781,13 @@ void TBackupRun::storeStatistics(const QString &IDKey)
 
 void TBackupRun::storeStatisticsOf(const QString &IDKey)
 {
-    DataStore &store = m_context.Store;
-    store.SetProfileBackupDate(IDKey, QDate::currentDate());
-    qint64 count = 0;
-    qint64 size = 0;
-    m_context.History.CountBackupedList(count, size);
-    store.SetProfileIntByKey(IDKey, QStringLiteral("BackupedFile"), count);
-    store.SetProfileIntByKey(IDKey, QStringLiteral("BackupedSize"), size);
+    TProfileStatistics statistics;
+    statistics.BackupDate = QDate::currentDate();
+    m_context.History.CountBackupedList(statistics.BackupedFile, statistics.BackupedSize);
     // A file system that cannot tell its sizes keeps the figures of the last run that could.
-    if (const auto free = targetFree())
-        store.SetProfileIntByKey(IDKey, QStringLiteral("DiskFree"), *free);
-    if (const auto total = targetTotal())
-        store.SetProfileIntByKey(IDKey, QStringLiteral("DiskSize"), *total);
+    statistics.DiskFree = targetFree();
+    statistics.DiskSize = targetTotal();
+    m_context.Store.SetProfileStatistics(IDKey, statistics);
 }
 
 void TBackupRun::showClosingStatus(quint32 startTick)

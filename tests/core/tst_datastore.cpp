@@ -174,10 +174,9 @@ private slots:
         store.AddProfile("Photos", "");
         store.SetProfileDesc(1, EncodeLineBreaks("a\r\nb"));
         store.SetProfileDirCount(1, 3);
-        store.SetProfileBackupDate("2", QDate(2013, 9, 23));
-        store.SetProfileIntByKey("2", "DiskSize", 1000);
-        store.SetProfileIntByKey("99", "DiskSize", 1);
-        const QString expected = "0|Photos|a$!b|2|3|2013-09-23|2|0|||||1000";
+        store.SetProfileStatistics("2", {QDate(2013, 9, 23), 5, 70, std::nullopt, 1000});
+        store.SetProfileStatistics("99", {QDate(2014, 1, 1), 1, 1, 1, 1});
+        const QString expected = "0|Photos|a$!b|2|3|2013-09-23|2|0||5|70||1000";
         QCOMPARE(store.ProfileList[1], expected);
         DataStore reopened(folder.path());
         reopened.Open();
