@@ -74,6 +74,10 @@ def change(dest, percent, round_):
             f.write(b"!")
         stat = os.stat(path)
         os.utime(path, ns=(stat.st_atime_ns, stat.st_mtime_ns + 60 * 10**9 * (round_ + 1)))
+        # Read back whole, so that the first tool timed after the change does not pay for reading
+        # from the disk what the ones after it find in memory.
+        with open(path, "rb") as f:
+            f.read()
     return len(chosen)
 
 
