@@ -658,13 +658,22 @@ THistoryRecord HistoryStore::Record(int row) const
 
 QString HistoryStore::File(int row) const
 {
-    const TRecord &record = at(row);
-    if (record.Folder == kOddLine)
-        return GetToken(m_oddLines[record.Name], 1, RecordSeparator);
-    const TKey key = keyOf(record);
-    QString file = key.Head.toString();
-    file += key.Tail;
+    QString file;
+    FileInto(row, file);
     return file;
+}
+
+void HistoryStore::FileInto(int row, QString &file) const
+{
+    const TRecord &record = at(row);
+    if (record.Folder == kOddLine) {
+        file = GetToken(m_oddLines[record.Name], 1, RecordSeparator);
+        return;
+    }
+    const TKey key = keyOf(record);
+    file.resize(0);
+    file += key.Head;
+    file += key.Tail;
 }
 
 void HistoryStore::Delete(int row)

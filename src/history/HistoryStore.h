@@ -75,6 +75,8 @@ public:
     THistoryRecord Record(int row) const;
     // The File token as the line holds it.
     QString File(int row) const;
+    // The same into `file`, whose buffer is reused: a scan of every row makes no string per row.
+    void FileInto(int row, QString &file) const;
     void Delete(int row);
     void Clear();
 

@@ -124,10 +124,11 @@ std::optional<std::vector<int>> THistoryView::searchEntries(const QString &text,
         words.emplace_back(word);
     const quint64 changes = m_entryChanges;
     std::vector<int> found;
+    QString file;
     for (int i = 0; i < m_store.Count(); ++i) {
         if (!keepGoing() || changes != m_entryChanges)
             return std::nullopt;
-        const QString file = m_store.File(i);
+        m_store.FileInto(i, file);
         const bool all = std::all_of(words.begin(), words.end(), [&](const TPosTextFinder &word) {
             return word.PosIn(file) > 0;
         });
@@ -148,10 +149,11 @@ std::optional<std::vector<int>> THistoryView::topFolderEntries(const TKeepGoing 
     QSet<QString> seen;
     QString previous;
     const quint64 changes = m_entryChanges;
+    QString file;
     for (int i = 0; i < m_store.Count(); ++i) {
         if (!keepGoing() || changes != m_entryChanges)
             return std::nullopt;
-        const QString file = m_store.File(i);
+        m_store.FileInto(i, file);
         const QStringView folder = QStringView(file).first(file.lastIndexOf(u'/') + 1);
         if (!previous.isNull() && TrimBlanks(folder) == TrimBlanks(previous))
             continue;
