@@ -5,6 +5,7 @@
 #include "support/EngineFixture.h"
 
 #include <QTest>
+#include <optional>
 
 namespace
 {
@@ -47,6 +48,20 @@ public:
         return LocalTargets().FolderMissing(folder);
     }
 };
+
+// A decision that compares with the target through `targets`, over the fixture's items and an
+// empty, open history.
+std::optional<TNewFileDecision> comparingDecision(EngineFixture &f, int option,
+                                                  TTargetLookup &targets)
+{
+    const int row = f.Store.AddProfile("P", QString());
+    if (!f.History.OpenHistory(row) || !f.History.IsOpen())
+        return std::nullopt;
+    std::optional<TNewFileDecision> decision;
+    decision.emplace(f.History, f.Log, TFileConflict(option), false, false, false, targets);
+    decision->SetItem(f.Source, f.Target, false);
+    return decision;
+}
 
 } // namespace
 
@@ -287,23 +302,19 @@ void TestNewFileDecision::filesOfAMissingTargetFolderAreNotLookedUpEach()
     EngineFixture f;
     if (!inTheWay.isEmpty())
         f.Root.write("target/" + inTheWay, "x");
-    const int row = f.Store.AddProfile("P", QString());
-    QVERIFY(f.History.OpenHistory(row));
-    QVERIFY(f.History.IsOpen());
     CountingTargets targets;
-    TNewFileDecision decision(f.History, f.Log, TFileConflict(option), false, false, false,
-                              targets);
-    decision.SetItem(f.Source, f.Target, false);
+    std::optional<TNewFileDecision> decision = comparingDecision(f, option, targets);
+    QVERIFY(decision);
     TWorkList work;
 
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
-        QVERIFY(decision.Decide(f.Source + "docs/", foundEntry(name, 10, kSourceTime), work));
+        QVERIFY(decision->Decide(f.Source + "docs/", foundEntry(name, 10, kSourceTime), work));
 
     QCOMPARE(targets.FileLookUps, lookUps);
     QCOMPARE(work.size(), size_t(3));
     for (size_t i = 0; i < work.size(); ++i)
         QVERIFY(work[i].TargetSeenMissing);
-    QCOMPARE(decision.Totals().NewNeedSize, 30);
+    QCOMPARE(decision->Totals().NewNeedSize, 30);
 }
 
 void TestNewFileDecision::filesAfterTheCopiedOnesStayInTheWorkList()
@@ -358,19 +369,15 @@ void TestNewFileDecision::targetsReadAlongAnswerWithoutLookUps()
     EngineFixture f;
     // The target on disk says otherwise: only what was read along may answer.
     f.Root.write("target/docs/a.txt", "on the disk", kSourceTime.addDays(-1));
-    const int row = f.Store.AddProfile("P", QString());
-    QVERIFY(f.History.OpenHistory(row));
-    QVERIFY(f.History.IsOpen());
     CountingTargets targets;
-    TNewFileDecision decision(f.History, f.Log, TFileConflict(option), false, false, false,
-                              targets);
-    decision.SetItem(f.Source, f.Target, false);
+    std::optional<TNewFileDecision> decision = comparingDecision(f, option, targets);
+    QVERIFY(decision);
     TWorkList work;
     TSearchRec rec = foundEntry("a.txt", 10, kSourceTime);
     rec.Counterpart =
         TPathState{TPathState::TKind(kind), targetSize, kSourceTime.toMSecsSinceEpoch()};
 
-    QCOMPARE(decision.Decide(f.Source + "docs/", rec, work), taken);
+    QCOMPARE(decision->Decide(f.Source + "docs/", rec, work), taken);
     QCOMPARE(targets.FileLookUps, 0);
     QCOMPARE(work.size(), size_t(taken ? 1 : 0));
     if (taken)
