@@ -340,11 +340,12 @@ void TBackupRun::storeFolderLink(const QString &Path, const TSearchRec &Rec)
     }
 }
 
-const TKeptVersionPlace *TBackupRun::versionPlaceOf(const QString &targetFolder)
+const TKeptVersionPlace *TBackupRun::versionPlaceOf(const TWorkItem &item)
 {
     if (m_keepDays <= 0)
         return nullptr;
-    m_versionPlace = VersionPlaceOf(m_backupTarget, VersionFolderName(m_runStart), targetFolder);
+    m_versionPlace =
+        VersionPlaceOf(m_backupTarget, VersionFolderName(m_runStart), item.TargetFolder());
     return &m_versionPlace;
 }
 
@@ -534,7 +535,7 @@ TBackupRun::TPendingCopy TBackupRun::startCopy(TCopyPool &pool, const TWorkItem 
     QString name;
     if (prepareCopy(item, folder, name, pending.Failure))
         pending.Copy = pool.Start(item.Source(), std::move(folder), name, item.TargetSeenMissing,
-                                  versionPlaceOf(FolderPart(item.Target())));
+                                  versionPlaceOf(item));
     return pending;
 }
 
@@ -563,7 +564,7 @@ TCopyResult TBackupRun::copyHere(const TWorkItem &item)
     TCopyResult copy;
     if (prepareCopy(item, folder, name, copy))
         copy = CopyOneFile(item.Source(), *folder, name, m_context.Front, item.TargetSeenMissing,
-                           versionPlaceOf(FolderPart(item.Target())));
+                           versionPlaceOf(item));
     return copy;
 }
 
@@ -658,7 +659,7 @@ bool TBackupRun::pollRemoteCopy(TRemoteCopy &copy)
     if (state.Succeeded) {
         // A target found missing has no previous copy to keep: no request asks for one.
         const TKeptVersionPlace *keep =
-            copy.Item->TargetSeenMissing ? nullptr : versionPlaceOf(FolderPart(target));
+            copy.Item->TargetSeenMissing ? nullptr : versionPlaceOf(*copy.Item);
         const TRemoteTarget::TArrival arrival =
             m_remote->Arrive(target, keep ? keep->Root + keep->Relative : QString(), error);
         copy.Result.Copied = arrival != TRemoteTarget::TArrival::Failed;
@@ -699,10 +700,8 @@ bool TBackupRun::prepareCopy(const TWorkItem &item, std::shared_ptr<const TTarge
         failure.FailureText = TargetTakenText(item.TakenBy());
         return false;
     }
-    const QString target = item.Target();
-    const QString targetFolder = FolderPart(target);
-    name = target.sliced(targetFolder.size());
-    folder = openTargetFolder(targetFolder);
+    name = item.Name().toString();
+    folder = openTargetFolder(item.TargetFolder());
     if (folder->IsOpen())
         return true;
     failure = TargetFolderFailure(*folder);
@@ -716,7 +715,7 @@ bool TBackupRun::recordCopy(const TWorkItem &item, const TCopyResult &copy)
     if (copy.Copied) {
         if (copy.KeptReplaced)
             ++m_result.KeptVersions;
-        if (!m_context.History.AddHistory(item.Source(), FolderPart(item.Target()), item.SizeText(),
+        if (!m_context.History.AddHistory(item.Source(), item.TargetFolder(), item.SizeText(),
                                           item.DateText()))
             LogNotRecorded(m_context.Log, item.Source());
         return true;

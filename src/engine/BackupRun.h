@@ -92,9 +92,9 @@ private:
     // The target folder `folder` (below the backup target), opened and made as needed; the last
     // one stays open, since files come folder by folder.
     std::shared_ptr<const TTargetFolder> openTargetFolder(const QString &folder);
-    // Where the copies into `targetFolder` keep the copies they replace; none when the profile
-    // keeps no versions.
-    const TKeptVersionPlace *versionPlaceOf(const QString &targetFolder);
+    // Where the copy of `item` keeps the copy it replaces; none when the profile keeps no
+    // versions.
+    const TKeptVersionPlace *versionPlaceOf(const TWorkItem &item);
     // Logs the versions the run kept and removes those older than the profile keeps them.
     void finishVersions();
     void logFailure(const QString &source, const QString &target, const QString &text);

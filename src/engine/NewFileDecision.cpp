@@ -95,6 +95,11 @@ QString TWorkItem::Target() const
         {Folder->TargetBase, QStringView(Folder->Path).sliced(Folder->BasePathLen), Name()});
 }
 
+QString TWorkItem::TargetFolder() const
+{
+    return joined({Folder->TargetBase, QStringView(Folder->Path).sliced(Folder->BasePathLen)});
+}
+
 QString TWorkItem::TakenBy() const
 {
     return Folder->TakenBy.value(NameStart);

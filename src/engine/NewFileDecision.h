@@ -50,6 +50,8 @@ struct TWorkItem {
     QStringView Name() const;
     QString Source() const;
     QString Target() const;
+    // The folder the target lies in, ending with "/".
+    QString TargetFolder() const;
     // The source that took this file's target path earlier in the run; empty when none did.
     QString TakenBy() const;
     // Size and last-write time as the history records them.

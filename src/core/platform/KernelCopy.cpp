@@ -148,7 +148,7 @@ public:
             // The target appeared since it was looked at: it is replaced in one rename, when it
             // may be.
             bool missing = false;
-            if (const int refusal = m_folder.RefusalToReplace(m_target, missing)) {
+            if (const int refusal = m_folder.RefusalToReplace(target, missing)) {
                 errno = refusal;
                 return false;
             }
@@ -370,7 +370,7 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
     const QByteArray targetName = TextToFileName(target);
     bool targetMissing = targetSeenMissing;
     if (!targetMissing) {
-        if (const int refusal = folder.RefusalToReplace(target, targetMissing))
+        if (const int refusal = folder.RefusalToReplace(targetName, targetMissing))
             return failed(refusal);
     }
 

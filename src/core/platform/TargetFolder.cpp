@@ -163,9 +163,14 @@ TTargetFolder::TLinkOutcome TTargetFolder::StoreLink(const QString &name, const 
 
 int TTargetFolder::RefusalToReplace(const QString &name, bool &missing) const
 {
+    return RefusalToReplace(TextToFileName(name), missing);
+}
+
+int TTargetFolder::RefusalToReplace(const QByteArray &fileName, bool &missing) const
+{
     struct stat info;
     missing = false;
-    if (::fstatat(m_fd, TextToFileName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(m_fd, fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         missing = errno == ENOENT;
         return 0;
     }

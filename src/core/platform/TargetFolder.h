@@ -69,6 +69,8 @@ public:
     // runs the copy; 0 when it can. A link is not followed: a rename replaces the link itself.
     // `missing` tells whether there is no entry at all.
     int RefusalToReplace(const QString &name, bool &missing) const;
+    // The same for a name already in the file system's bytes.
+    int RefusalToReplace(const QByteArray &fileName, bool &missing) const;
 
     // Gives the entry `from` of this folder the name `to`, replacing the file there in one
     // rename; nothing is followed. 0, or the errno of the failure.
