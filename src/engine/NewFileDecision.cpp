@@ -3,11 +3,11 @@
 #include "core/DateText.h"
 #include "core/Tokens.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/SystemError.h"
 #include "history/BackgroundHistory.h"
 #include "logs/LogBuffer.h"
 #include "search/FileSearchers.h"
 
-#include <cerrno>
 #include <initializer_list>
 
 namespace
@@ -36,8 +36,7 @@ public:
     }
     bool FolderMissing(const QString &folder) override
     {
-        const int error = PathError(folder);
-        return error == ENOENT || error == ENOTDIR;
+        return IsMissingError(PathError(folder));
     }
 };
 
@@ -65,10 +64,11 @@ private:
     TPathState m_state;
 };
 
-// The target folder of the source folder `folder` of an item.
-QString targetFolderFor(const QString &basePath, const QString &targetBase, const QString &folder)
+// The target folder of the source folder `folder` of an item whose source base is
+// `basePathLength` characters long.
+QString targetFolderFor(QStringView targetBase, qsizetype basePathLength, QStringView folder)
 {
-    return joined({targetBase, QStringView(folder).sliced(basePath.size())});
+    return joined({targetBase, folder.sliced(basePathLength)});
 }
 
 } // namespace
@@ -91,13 +91,14 @@ QString TWorkItem::Source() const
 
 QString TWorkItem::Target() const
 {
-    return joined(
-        {Folder->TargetBase, QStringView(Folder->Path).sliced(Folder->BasePathLen), Name()});
+    QString target = TargetFolder();
+    target += Name();
+    return target;
 }
 
 QString TWorkItem::TargetFolder() const
 {
-    return joined({Folder->TargetBase, QStringView(Folder->Path).sliced(Folder->BasePathLen)});
+    return targetFolderFor(Folder->TargetBase, Folder->BasePathLen, Folder->Path);
 }
 
 QString TWorkItem::TakenBy() const
@@ -231,7 +232,7 @@ const QString &TNewFileDecision::TargetFolderOf(const QString &Path)
 {
     if (Path != m_folderPath) {
         m_folderPath = Path;
-        m_targetFolder = targetFolderFor(m_basePath, m_targetBase, Path);
+        m_targetFolder = targetFolderFor(m_targetBase, m_basePath.size(), Path);
         m_targetFolderMissing.reset();
     }
     return m_targetFolder;
@@ -241,8 +242,8 @@ TCounterpartFolder TNewFileDecision::TargetFoldersToReadAlong() const
 {
     if (m_option == fcOverwrite || m_useHistory || !m_targetsAreLocal)
         return {};
-    return [basePath = m_basePath, targetBase = m_targetBase](const QString &folder) {
-        return targetFolderFor(basePath, targetBase, folder);
+    return [targetBase = m_targetBase, basePathLength = m_basePath.size()](const QString &folder) {
+        return targetFolderFor(targetBase, basePathLength, folder);
     };
 }
 
