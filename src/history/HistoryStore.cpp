@@ -108,6 +108,19 @@ QString textOf(const char16_t *begin, const char16_t *end)
     return QStringView(begin, end).toString();
 }
 
+// A stored FileSize and FileDate in the form of their tokens.
+QString sizeText(quint64 size)
+{
+    char16_t buffer[24];
+    return textOf(buffer, writeNumber(size, buffer));
+}
+
+QString dateTimeText(qint64 packed)
+{
+    char16_t buffer[24];
+    return textOf(buffer, unpackDigits(quint64(packed), kDateTimePattern, buffer));
+}
+
 } // namespace
 
 struct HistoryStore::TValues {
@@ -588,11 +601,9 @@ bool HistoryStore::FindHistory(const QString &file, THistoryEntry &entry) const
     else
         return false;
     if (found->Folder != kOddLine) {
-        char16_t buffer[32];
         entry.TargetDir = m_targetDirs[found->TargetDir];
-        entry.FileSize = textOf(buffer, writeNumber(found->FileSize, buffer));
-        entry.FileDate =
-            textOf(buffer, unpackDigits(quint64(found->FileDate), kDateTimePattern, buffer));
+        entry.FileSize = sizeText(found->FileSize);
+        entry.FileDate = dateTimeText(found->FileDate);
         return true;
     }
     const QString &line = m_oddLines[found->Name];
@@ -645,14 +656,12 @@ THistoryRecord HistoryStore::Record(int row) const
                 GetToken(line, 3, RecordSeparator), GetToken(line, 4, RecordSeparator),
                 GetToken(line, 5, RecordSeparator)};
     }
-    char16_t buffer[32];
     THistoryRecord fields;
     fields.File = File(row);
     fields.BackupDate = backupDateText(record);
     fields.TargetDir = m_targetDirs[record.TargetDir];
-    fields.FileSize = textOf(buffer, writeNumber(record.FileSize, buffer));
-    fields.FileDate =
-        textOf(buffer, unpackDigits(quint64(record.FileDate), kDateTimePattern, buffer));
+    fields.FileSize = sizeText(record.FileSize);
+    fields.FileDate = dateTimeText(record.FileDate);
     return fields;
 }
 
