@@ -120,7 +120,7 @@ void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
     // The history claims the copies as backed up, so they reach the target disk first: one
     // flush of its file system after the run, not one sync per copied file.
     // A remote copy has arrived once its move to its name was answered.
-    if (result.Done > result.Errors && !IsRemoteTarget(target)) {
+    if (result.Copied > 0 && !IsRemoteTarget(target)) {
         if (const int error = SyncFileSystem(target); error != 0) {
             LogSaveFailure(result, m_context.Log,
                            QStringLiteral("The copies could not be written to the target disk, "

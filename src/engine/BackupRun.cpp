@@ -191,7 +191,7 @@ void TBackupRun::runPhases(const QString &IDKey, TDirStruct DirStruct, quint32 s
                                                             : TRunOutcome::Done;
     storeStatistics(IDKey);
     m_context.Log.AddLog(
-        QStringLiteral("Copied = %1,  Error = %2").arg(m_result.Done).arg(m_result.Errors));
+        QStringLiteral("Copied = %1,  Error = %2").arg(m_result.Copied).arg(m_result.Errors));
     if (outcome == TRunOutcome::TargetFailed)
         m_context.Log.AddLog(QStringLiteral("Copy aborted: ") + ErrorText(m_result.TargetError) +
                              QStringLiteral(" on the target; the remaining files were not copied"));
@@ -201,8 +201,8 @@ void TBackupRun::runPhases(const QString &IDKey, TDirStruct DirStruct, quint32 s
         if (m_result.Outcome == TRunOutcome::TargetFailed)
             showTargetFailure();
         else
-            front.ProgressCopyDone(QStringLiteral("Copy Done."), m_result.Done, m_result.Bytes,
-                                   m_result.Errors);
+            front.ProgressCopyDone(QStringLiteral("Copy Done."), m_result.Copied,
+                                   m_result.CopiedBytes, m_result.Errors);
         if (m_result.SourceErrors > 0)
             front.ShowMessageDialog(QStringLiteral("Sources Missing"), sourceErrorNote().sliced(2));
         if (m_result.Errors > 0 || m_result.SourceErrors > 0 || m_result.LinkErrors > 0)
@@ -713,6 +713,8 @@ bool TBackupRun::recordCopy(const TWorkItem &item, const TCopyResult &copy)
     m_result.Bytes += item.Size;
     ++m_result.Done;
     if (copy.Copied) {
+        ++m_result.Copied;
+        m_result.CopiedBytes += item.Size;
         if (copy.KeptReplaced)
             ++m_result.KeptVersions;
         if (!m_context.History.AddHistory(item.Source(), item.TargetFolder(), item.SizeText(),
@@ -756,7 +758,6 @@ QString TBackupRun::sourceErrorNote() const
 
 void TBackupRun::showTargetFailure()
 {
-    const qint64 copied = m_result.Done - m_result.Errors;
     const QString reason = ErrorText(m_result.TargetError);
     m_context.Front.ShowMessageDialog(
         QStringLiteral("Copy Aborted"),
@@ -764,7 +765,7 @@ void TBackupRun::showTargetFailure()
                        "rest was not copied; the previous copy of the file being written is "
                        "kept.\r\n")
             .arg(reason)
-            .arg(copied)
+            .arg(m_result.Copied)
             .arg(m_result.Totals.NewFileCount));
 }
 
@@ -792,14 +793,14 @@ void TBackupRun::storeStatisticsOf(const QString &IDKey)
 void TBackupRun::showClosingStatus(quint32 startTick)
 {
     const quint32 elapsed = TickDiff(TickCount(), startTick);
-    const QString average = elapsed == 0
-                                ? QStringLiteral("-")
-                                : SizeText(qint64(double(m_result.Bytes) / elapsed * 1000 + 0.5));
+    const QString average =
+        elapsed == 0 ? QStringLiteral("-")
+                     : SizeText(qint64(double(m_result.CopiedBytes) / elapsed * 1000 + 0.5));
     m_context.Front.echoStatus(
         QStringLiteral("Total Files: %1 , New Files: %2 , Copied Files: %3, AVG Speed: %4, "
                        "Spent: %5")
             .arg(m_result.Totals.TotalFile)
             .arg(m_result.Totals.NewFileCount)
-            .arg(m_result.Done)
+            .arg(m_result.Copied)
             .arg(average, DurationText(elapsed / 1000)));
 }

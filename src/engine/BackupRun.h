@@ -39,9 +39,14 @@ enum class TRunOutcome {
 struct TBackupResult {
     TRunOutcome Outcome = TRunOutcome::Done;
     TDecisionTotals Totals;
-    // Files processed (failed ones included), their bytes, and the failed ones.
+    // Files processed (failed ones included) and their bytes: the progress through the work list.
     qint64 Done = 0;
     qint64 Bytes = 0;
+    // The copies that arrived, complete under their names, and their bytes: what summaries,
+    // the log and notifications count as copied.
+    qint64 Copied = 0;
+    qint64 CopiedBytes = 0;
+    // The files that failed.
     qint64 Errors = 0;
     // The first of the run's records (its history, its log, the profile's statistics) that
     // could not be saved, or the target disk failing to take the copies: the run did not

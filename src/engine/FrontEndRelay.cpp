@@ -180,7 +180,8 @@ QByteArray EncodeBackupEnd(const BackupEngine::TBackupReport &report, bool stopp
     const TBackupResult &result = report.Result;
     return EncodeChannelLine(kBackupEndWord,
                              {number(int(report.Status)), number(int(result.Outcome)),
-                              number(result.Done), number(result.Bytes), number(result.Errors),
+                              number(result.Done), number(result.Bytes), number(result.Copied),
+                              number(result.CopiedBytes), number(result.Errors),
                               number(result.SourceErrors), number(result.LinkErrors),
                               number(result.TargetError), number(result.SaveNoSpace),
                               result.SaveError, number(stopped)});
@@ -197,20 +198,22 @@ std::optional<TRelayedEnd> DecodeRelayedEnd(const TChannelLine &line)
     const QStringList &f = line.Fields;
     const auto n = [&f](qsizetype i) { return f[i].toLongLong(); };
     TRelayedEnd end;
-    if (line.Word == kBackupEndWord && f.size() == 11) {
+    if (line.Word == kBackupEndWord && f.size() == 13) {
         end.IsBackup = true;
         end.Report.Status = BackupEngine::TBackupStatus(n(0));
         TBackupResult &result = end.Report.Result;
         result.Outcome = TRunOutcome(n(1));
         result.Done = n(2);
         result.Bytes = n(3);
-        result.Errors = n(4);
-        result.SourceErrors = n(5);
-        result.LinkErrors = n(6);
-        result.TargetError = int(n(7));
-        result.SaveNoSpace = n(8) != 0;
-        result.SaveError = f[9];
-        end.Stopped = n(10) != 0;
+        result.Copied = n(4);
+        result.CopiedBytes = n(5);
+        result.Errors = n(6);
+        result.SourceErrors = n(7);
+        result.LinkErrors = n(8);
+        result.TargetError = int(n(9));
+        result.SaveNoSpace = n(10) != 0;
+        result.SaveError = f[11];
+        end.Stopped = n(12) != 0;
         return end;
     }
     if (line.Word == kScanEndWord && f.size() == 2) {

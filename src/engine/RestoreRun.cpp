@@ -280,7 +280,9 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
                    QStringLiteral("    *****"));
     front.echoStatus(QStringLiteral("Restoring ..."));
     front.ProgressCopyStart(QStringLiteral("Restoring files ... "), totalSize, totalFiles);
+    // The progress through the plan; the result counts what arrived.
     qint64 done = 0;
+    qint64 doneBytes = 0;
     for (const TRestoreFile &file : plan) {
         if (!file.Copies()) {
             if (file.Action == TRestoreFile::TAction::NoCopy)
@@ -294,9 +296,10 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
             continue;
         const TCopyResult copy = restoreOne(file, request, front, remotes);
         ++done;
-        result.Bytes += file.Size;
+        doneBytes += file.Size;
         if (copy.Copied) {
             ++result.Restored;
+            result.Bytes += file.Size;
             log.AddLog(RestoreFileText(file));
         } else {
             ++result.Errors;
@@ -305,7 +308,7 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
             if (ErrorEndsBatch(copy.Error))
                 result.TargetError = copy.Error;
         }
-        front.ProgressCopyUpdate(done, result.Bytes, result.Errors);
+        front.ProgressCopyUpdate(done, doneBytes, result.Errors);
         PumpEvents();
         WaitWhilePaused();
         if (UserStopped())
@@ -323,7 +326,7 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
         log.AddLog(QString());
     front.ProgressCopyDone(result.Stopped ? QStringLiteral("Restore Stopped.")
                                           : QStringLiteral("Restore Done."),
-                           done, result.Bytes, result.Errors);
+                           result.Restored, result.Bytes, result.Errors);
     if (result.Errors > 0)
         front.ShowLogsWindow();
     front.ProgressClose();

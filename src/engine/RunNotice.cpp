@@ -8,9 +8,8 @@ namespace
 
 QString copiedText(const TBackupResult &result)
 {
-    QString text = QStringLiteral("%1 files copied, %2 failed")
-                       .arg(result.Done - result.Errors)
-                       .arg(result.Errors);
+    QString text =
+        QStringLiteral("%1 files copied, %2 failed").arg(result.Copied).arg(result.Errors);
     if (result.SourceErrors > 0)
         text += QStringLiteral(", %1 sources missing or unreadable").arg(result.SourceErrors);
     if (result.LinkErrors > 0)

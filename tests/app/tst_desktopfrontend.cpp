@@ -282,11 +282,11 @@ void TestDesktopFrontEnd::stopDuringTheCopyAbandonsTheFileAndEndsTheRun()
     QCOMPARE(paused.Stop, "Stop");
     QVERIFY(!secondPressAsked);
     QVERIFY(progressInFront);
-    QCOMPARE(summary.LabelCopied, "( Total Copied = 1, Failed = 1 )");
-    QCOMPARE(summary.Label2, "(1 / 5) ");
+    QCOMPARE(summary.LabelCopied, "( Total Copied = 0, Failed = 1 )");
+    QCOMPARE(summary.Label2, "(0 / 5) ");
     QCOMPARE(summary.Error, "Error: 1 (User Break. )");
     QCOMPARE(targetFiles(), QStringList({".fernhold-target"}));
-    QVERIFY(logMessages().contains("Copied = 1,  Error = 1"));
+    QVERIFY(logMessages().contains("Copied = 0,  Error = 1"));
     QVERIFY(!logMessages()
                  .filter(QRegularExpression("^Error: " + m_source +
                                             ".*   \\(Error = User Break\\. \\)$"))

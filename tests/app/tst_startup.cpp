@@ -52,7 +52,8 @@ void TestStartUp::quitDuringAPausedCopyEndsTheProgramOnceTheRunHasWoundUp()
     // The stopped run wrote its log, and copied nothing after the pause.
     const QString log = BytesToText(readBytes(folder.file("Data/Logs.txt")));
     QVERIFY2(log.contains("***** Backup End *****"), qPrintable(log));
-    QVERIFY(!QFile::exists(target + "a.txt"));
+    QVERIFY(!QFile::exists(target + "source/a.txt"));
+    QVERIFY2(log.contains("Copied = 0,  Error = "), qPrintable(log));
     // No process holds the Data folder any more: the tool gets it.
     QCOMPARE(RunTool({"--data", data, "list"}).ExitCode, 0);
 }

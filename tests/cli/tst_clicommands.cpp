@@ -329,9 +329,13 @@ void TestCliCommands::interruptStopsTheBackupAndKeepsItsRecords()
     QCOMPARE(process.exitCode(), 3);
     QVERIFY(!QFileInfo::exists(partFile));
     QVERIFY(!QFileInfo::exists(f.Target + "b/large.bin"));
+    // The broken-off copy is a failure, never a copy.
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(out.contains("( Total Copied = 1, Failed = 1 )"), qPrintable(out));
+    QVERIFY2(out.contains(", Copied Files: 1,"), qPrintable(out));
     const QString log = BytesToText(readBytes(f.Data + "Logs.txt"));
     QVERIFY(log.contains("/b/large.bin   (Error = User Break. )\r\n"));
-    QVERIFY(log.contains("Copied = 2,  Error = 1\r\n"));
+    QVERIFY(log.contains("Copied = 1,  Error = 1\r\n"));
     const TRun list = f.Run({"list"});
     QVERIFY2(list.Out.contains('\t' + today() + "\t1\t5\t"), qPrintable(list.Out));
 }
@@ -899,7 +903,7 @@ void TestCliCommands::targetFailureEndsTheRunAtOnce()
     QCOMPARE(QDir(f.Target + "big").entryList(QDir::Files | QDir::Hidden),
              QStringList({"one.bin", "two.bin"}));
     const QString log = BytesToText(readBytes(f.Data + "Logs.txt"));
-    QVERIFY(log.contains(QStringLiteral("Copied = %1,  Error = 1\r\n").arg(copied + 1)));
+    QVERIFY(log.contains(QStringLiteral("Copied = %1,  Error = 1\r\n").arg(copied)));
     QVERIFY(log.contains("Copy aborted: " + reason +
                          " on the target; the remaining files were not copied\r\n"));
     QVERIFY(log.contains("***** Backup End *****\r\n"));

@@ -373,7 +373,7 @@ void TestBackupRun::stopDuringTheThirdOfTenFilesKeepsItsPreviousCopy()
              QStringList({"Error: " + f.Source + "f03/data.bin  ->  " + f.Target +
                           "f03/data.bin   (Error = User "
                           "Break. )"}));
-    QVERIFY(log.contains("Copied = 3,  Error = 1"));
+    QVERIFY(log.contains("Copied = 2,  Error = 1"));
     QCOMPARE(f.ProfileToken(row, "BackupDate"), today());
     QCOMPARE(readBytes(f.Target + "f02/data.bin"), QByteArray(3 * kMiB, 'a' + 2));
     for (int i = 3; i <= 10; ++i)
@@ -382,7 +382,7 @@ void TestBackupRun::stopDuringTheThirdOfTenFilesKeepsItsPreviousCopy()
     QCOMPARE(QDir(f.Target + "f03").entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList({"data.bin"}));
     QVERIFY(f.Front.ProgressCalls.contains(
-        QStringLiteral("ProgressCopyDone Copy Done. 3 %1 1").arg(9 * kMiB)));
+        QStringLiteral("ProgressCopyDone Copy Done. 2 %1 1").arg(6 * kMiB)));
     QCOMPARE(StopFlag.load(), RunFlagOff);
 }
 
@@ -438,7 +438,7 @@ void TestBackupRun::readOnlyTargetFailsWithTheSystemTextAndTheRunGoesOn()
              QStringList({"Error: " + f.Source + "docs/a.txt  ->  " + readOnly +
                           "   (Error = Permission denied)"}));
     QCOMPARE(f.Front.ErrorTexts, QStringList({"Permission denied"}));
-    QVERIFY(f.Front.ProgressCalls.contains("ProgressCopyDone Copy Done. 2 10 1"));
+    QVERIFY(f.Front.ProgressCalls.contains("ProgressCopyDone Copy Done. 1 5 1"));
     QCOMPARE(f.Front.LogsWindowShown, 1);
 }
 

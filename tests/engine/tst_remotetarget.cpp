@@ -352,7 +352,7 @@ void TestRemoteTarget::failedCopyLogsRclonesError()
     QVERIFY2(at >= 0, qPrintable(log));
     // rclone's own words follow, not an empty reason.
     QVERIFY(log.indexOf(u')', at + line.size()) > at + line.size() + 5);
-    QVERIFY(log.contains("Copied = 3,  Error = 1"));
+    QVERIFY(log.contains("Copied = 2,  Error = 1"));
     QVERIFY(!f.History().contains(f.Source + "a.txt|"));
     QVERIFY(f.History().contains(f.Source + "sub/b.txt|"));
     QCOMPARE(filesInTree(served), (QStringList{"sub/b.txt", "sub/deeper/c.bin"}));
