@@ -36,8 +36,11 @@ void TDesktopProgram::AcceptHandOvers(TSingleInstance &instance)
     TForm1 *form = m_form1.get();
     instance.SetMinimisedQuery([form] { return form->isMinimized(); });
     QObject::connect(&instance, &TSingleInstance::HandOverReceived, form, &TForm1::BringToFront);
+    // Queued: a command runs for long, and run inside the signal of the socket that brought it,
+    // it would keep that socket from signalling the tool's stop (a socket does not signal new
+    // data while one of its own handlers runs).
     QObject::connect(&instance, &TSingleInstance::CommandReceived, m_handedOver.get(),
-                     &THandedOverCommands::Accept);
+                     &THandedOverCommands::Accept, Qt::QueuedConnection);
 }
 
 TDesktopProgram::~TDesktopProgram()

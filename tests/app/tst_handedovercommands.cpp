@@ -5,6 +5,7 @@
 #include "app/AppStyle.h"
 #include "app/DesktopProgram.h"
 #include "app/FernholdApplication.h"
+#include "core/TextHelpers.h"
 #include "core/platform/CommandChannel.h"
 #include "core/platform/SingleInstance.h"
 #include "support/DialogSteps.h"
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <csignal>
 
 namespace
 {
@@ -54,6 +56,17 @@ QString portable(QString text, const TestFolder &folder)
     // "Speed: 9,000 Bytes/s", "AVG Speed: 254.59 MB", or "-" for a run too short to time.
     static const QRegularExpression speed(QStringLiteral("Speed: (-|[0-9.,]+ [A-Za-z/]+)"));
     return text.replace(folder.path(), "<folder>").replace(speed, "Speed: ...");
+}
+
+// True while this process writes a file of more than 1 MiB below `folder`.
+bool writesLargeFileInto(const QString &folder)
+{
+    for (const QFileInfo &fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System)) {
+        if (fd.symLinkTarget().startsWith(folder) && fd.size() > (1 << 20))
+            return true;
+    }
+    return false;
 }
 
 QStringList filesBelow(const QString &folder)
@@ -92,6 +105,7 @@ private slots:
     void aCommandBesideTheProgramPrintsWhatADirectRunPrints();
     void commandsThatChangeProfilesAreRefusedWhileTheProgramIsOpen();
     void aRunUnderWayMakesTheToolWaitOrWithNoWaitEndBusy();
+    void aStoppedRunCountsOnlyTheCopiesThatArrived();
     void aRequestTheProgramCannotTakeIsRefused_data();
     void aRequestTheProgramCannotTakeIsRefused();
 };
@@ -188,6 +202,39 @@ void TestHandedOverCommands::aRunUnderWayMakesTheToolWaitOrWithNoWaitEndBusy()
     QTRY_COMPARE_WITH_TIMEOUT(waiting.state(), QProcess::NotRunning, 60000);
     QCOMPARE(waiting.exitCode(), 0);
     QCOMPARE(filesBelow(folder.file("second")), filesBelow(folder.file("target")));
+}
+
+void TestHandedOverCommands::aStoppedRunCountsOnlyTheCopiesThatArrived()
+{
+    TestFolder folder;
+    makeProfile(folder, false);
+    // Sparse, so that it costs no disk; its copy lasts long enough to be stopped.
+    QVERIFY(QFile(folder.write("source/large.bin", QByteArray())).resize(qint64(4) << 30));
+    OpenProgram open(folder.path());
+    QVERIFY(open.Started);
+    QProcess tool;
+    // The program copies inside the events it is handed: the watch runs among them.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (writesLargeFileInto(folder.file("target/source/"))) {
+            ::kill(pid_t(tool.processId()), SIGINT);
+            watch.stop();
+        }
+    });
+    watch.start(5);
+    tool.start(FERNHOLD_CLI_PATH, arguments({"backup", "Docs", "<folder>/target"}, folder));
+
+    QTRY_COMPARE_WITH_TIMEOUT(tool.state(), QProcess::NotRunning, 60000);
+    QVERIFY(!watch.isActive());
+
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    QVERIFY2(tool.exitCode() == 3, qPrintable(out + tool.readAllStandardError()));
+    const qsizetype arrived = filesBelow(folder.file("target/source")).size();
+    QVERIFY2(out.contains(QStringLiteral("( Total Copied = %1, Failed = 1 )").arg(arrived)),
+             qPrintable(out));
+    QVERIFY(!filesBelow(folder.file("target")).contains("/source/large.bin"));
+    const QString log = BytesToText(readBytes(folder.file("Data/Logs.txt")));
+    QVERIFY2(log.contains(QStringLiteral("Copied = %1,  Error = 1").arg(arrived)), qPrintable(log));
 }
 
 void TestHandedOverCommands::aRequestTheProgramCannotTakeIsRefused_data()
