@@ -140,6 +140,19 @@ void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
 BackupEngine::TRestoreReport BackupEngine::Restore(int row, const TRestoreRequest &request,
                                                    bool dryRun)
 {
+    return runRestore(row, request, std::nullopt, dryRun);
+}
+
+BackupEngine::TRestoreReport BackupEngine::RestorePlan(int row, const TRestoreRequest &request,
+                                                       std::vector<TRestoreFile> plan)
+{
+    return runRestore(row, request, std::move(plan), false);
+}
+
+BackupEngine::TRestoreReport
+BackupEngine::runRestore(int row, const TRestoreRequest &request,
+                         std::optional<std::vector<TRestoreFile>> agreedPlan, bool dryRun)
+{
     TRestoreReport report;
     if (!begin())
         return {TBackupStatus::Busy, {}, {}, {}, false, {}};
@@ -147,13 +160,17 @@ BackupEngine::TRestoreReport BackupEngine::Restore(int row, const TRestoreReques
     if (!validRow(row))
         return {TBackupStatus::NoProfile, {}, {}, {}, false, {}};
     DataStore &store = m_context.Store;
-    HistoryStore history;
-    history.LoadList(store.HistFileName(store.ProfileList.GetTokenStr(row, "IDKey")));
     TRemoteCopies remotes;
-    report.Plan = PlanRestore(history, request, remotes);
-    report.RemoteFailure = remotes.Failure();
-    if (dryRun || !report.RemoteFailure.isEmpty())
-        return report;
+    if (agreedPlan) {
+        report.Plan = std::move(*agreedPlan);
+    } else {
+        HistoryStore history;
+        history.LoadList(store.HistFileName(store.ProfileList.GetTokenStr(row, "IDKey")));
+        report.Plan = PlanRestore(history, request, remotes);
+        report.RemoteFailure = remotes.Failure();
+        if (dryRun || !report.RemoteFailure.isEmpty())
+            return report;
+    }
     m_context.AntiSleep.SetEnabled(true);
     report.Result = RestoreFiles(m_context, store.ProfileList.GetTokenStr(row, "Name"), request,
                                  report.Plan, remotes);

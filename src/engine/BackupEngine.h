@@ -68,6 +68,11 @@ public:
     // of the log; with `dryRun` only tells what it would do (Plan) and changes nothing. Status
     // Busy or NoProfile when it cannot start.
     TRestoreReport Restore(int row, const TRestoreRequest &request, bool dryRun);
+    // Carries out `plan`, which a dry run of Restore made for `request` and the user agreed to
+    // (perhaps with KeepNewer files turned into Replace): the plan is not made again, and a
+    // destination that changed since it was made is left alone.
+    TRestoreReport RestorePlan(int row, const TRestoreRequest &request,
+                               std::vector<TRestoreFile> plan);
 
     std::optional<TScanOutcome> Count(int row);
     std::optional<TScanOutcome> CheckNewFiles(int row);
@@ -82,6 +87,10 @@ private:
     // Flushes the target's file system and saves the history; a failure is noted in `result`
     // and in the log.
     void saveHistory(TBackupResult &result, const QString &target);
+    // Restores `agreedPlan`, or plans the restore of `request` first (and with `dryRun` only
+    // plans).
+    TRestoreReport runRestore(int row, const TRestoreRequest &request,
+                              std::optional<std::vector<TRestoreFile>> agreedPlan, bool dryRun);
 
     TEngineContext m_context;
     bool m_busy = false;

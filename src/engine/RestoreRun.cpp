@@ -78,13 +78,19 @@ bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
            (!at.isValid() || file.Modified <= at.toMSecsSinceEpoch());
 }
 
+TDestinationState destinationStateOf(const QString &destination)
+{
+    TDestinationState state;
+    state.Exists = PathExists(destination);
+    state.IsFile = state.Exists && RegularFileSizeAndTime(destination, state.Size, state.Modified);
+    return state;
+}
+
 TRestoreFile::TAction actionFor(const TRestoreFile &file, const TRestoreRequest &request)
 {
-    qint64 size = 0;
-    TFileTime modified = 0;
-    if (!PathExists(file.Destination))
+    const TDestinationState &found = file.Found;
+    if (!found.Exists)
         return TRestoreFile::TAction::Restore;
-    const bool isFile = RegularFileSizeAndTime(file.Destination, size, modified);
     switch (request.Overwrite) {
     case TRestoreOverwrite::Always:
         return TRestoreFile::TAction::Replace;
@@ -93,10 +99,10 @@ TRestoreFile::TAction actionFor(const TRestoreFile &file, const TRestoreRequest 
     case TRestoreOverwrite::Newer:
         break;
     }
-    if (isFile && size == file.Size && TimesClose(modified, file.Modified))
+    if (found.IsFile && found.Size == file.Size && TimesClose(found.Modified, file.Modified))
         return TRestoreFile::TAction::Unchanged;
-    if (isFile && modified > file.Modified && !TimesClose(modified, file.Modified) &&
-        !request.ConfirmedNewer.contains(file.Destination))
+    if (found.IsFile && found.Modified > file.Modified &&
+        !TimesClose(found.Modified, file.Modified))
         return TRestoreFile::TAction::KeepNewer;
     return TRestoreFile::TAction::Replace;
 }
@@ -135,6 +141,7 @@ std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestor
             history.Record(row).TargetDir + file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
         file.Destination =
             toFolder.isEmpty() ? file.Source : toFolder + file.Source.sliced(base.size());
+        file.Found = destinationStateOf(file.Destination);
         file.Action = chooseCopy(file, request.At, remotes) ? actionFor(file, request)
                                                             : TRestoreFile::TAction::NoCopy;
         plan.push_back(std::move(file));
@@ -231,6 +238,9 @@ TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folde
 TCopyResult restoreOne(const TRestoreFile &file, const TRestoreRequest &request, FrontEnd &front,
                        TRemoteCopies &remotes)
 {
+    // The user agreed to what the plan found: what changed since is not theirs to lose.
+    if (destinationStateOf(file.Destination) != file.Found)
+        return {false, 0, QStringLiteral("The destination changed since the restore was planned")};
     const QString folder = FolderPart(file.Destination);
     const QString name = file.Destination.sliced(folder.size());
     TTargetFolder open;

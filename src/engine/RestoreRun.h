@@ -43,8 +43,18 @@ struct TRestoreRequest {
     // The moment whose content is restored; invalid: the current copies.
     QDateTime At;
     TRestoreOverwrite Overwrite = TRestoreOverwrite::Newer;
-    // Destinations newer than their copy that the user has agreed to replace.
-    QStringList ConfirmedNewer;
+};
+
+// What was at a destination when a restore was planned: the restore leaves a destination alone
+// that has changed since.
+struct TDestinationState {
+    bool Exists = false;
+    // A regular file, with its size and last-write time.
+    bool IsFile = false;
+    qint64 Size = 0;
+    TFileTime Modified = 0;
+
+    bool operator==(const TDestinationState &) const = default;
 };
 
 // One file of a restore and what it does.
@@ -65,6 +75,8 @@ struct TRestoreFile {
     TFileTime Modified = 0;
     // When the copy is a kept version: the moment a run replaced it.
     QDateTime VersionReplacedAt;
+    // The destination as the plan found it.
+    TDestinationState Found;
     TAction Action = TAction::Restore;
 
     bool Copies() const { return Action == TAction::Restore || Action == TAction::Replace; }
@@ -96,7 +108,8 @@ struct TRestoreResult {
 };
 
 // Copies the files of `plan` that it restores, with progress, pause and stop, and writes the
-// log section of the restore of the profile `profileName`. Copies on remotes come through
+// log section of the restore of the profile `profileName`. A destination that is no longer as
+// the plan found it is left alone and counted as failed. Copies on remotes come through
 // `remotes`.
 TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
                             const TRestoreRequest &request, const std::vector<TRestoreFile> &plan,

@@ -59,6 +59,8 @@ private slots:
     void aFileAtTheDestinationIsReplacedAsTheRequestSays_data();
     void aFileAtTheDestinationIsReplacedAsTheRequestSays();
     void aDryRunChangesNothing();
+    void aDestinationThatChangedSinceThePlanIsLeftAlone_data();
+    void aDestinationThatChangedSinceThePlanIsLeftAlone();
     void aFolderRestoresEveryFileBelowItToAnotherFolder_data();
     void aFolderRestoresEveryFileBelowItToAnotherFolder();
     void aStopKeepsWhatWasAtTheDestination();
@@ -153,10 +155,12 @@ void TestRestoreRun::aFileAtTheDestinationIsReplacedAsTheRequestSays()
     TRestoreRequest request;
     request.Paths = {destination};
     request.Overwrite = overwrite;
-    if (confirmed)
-        request.ConfirmedNewer = {destination};
+    std::vector<TRestoreFile> plan = f.Engine.Restore(row, request, true).Plan;
+    // The user agreed to replace the newer file, as the History window asks.
+    if (confirmed && plan[0].Action == TRestoreFile::TAction::KeepNewer)
+        plan[0].Action = TRestoreFile::TAction::Replace;
 
-    const auto report = f.Engine.Restore(row, request, false);
+    const auto report = f.Engine.RestorePlan(row, request, plan);
 
     QCOMPARE(readBytes(destination), content);
     QCOMPARE(report.Plan.size(), size_t(1));
@@ -182,6 +186,46 @@ void TestRestoreRun::aDryRunChangesNothing()
                                                   "docs/a.txt");
     QCOMPARE(filesBelow(f.Root.path() + '/'), before);
     QVERIFY(f.LogMessages().filter("Restore").isEmpty());
+}
+
+void TestRestoreRun::aDestinationThatChangedSinceThePlanIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("thereWhenPlanned");
+    QTest::addColumn<QByteArray>("writtenSince"); // empty: removed since
+    QTest::newRow("appeared") << false << QByteArray("made since the plan");
+    QTest::newRow("edited") << true << QByteArray("edited since the plan");
+    QTest::newRow("removed") << true << QByteArray();
+}
+
+void TestRestoreRun::aDestinationThatChangedSinceThePlanIsLeftAlone()
+{
+    QFETCH(bool, thereWhenPlanned);
+    QFETCH(QByteArray, writtenSince);
+    EngineFixture f;
+    const int row = backedUpTwice(f, QDateTime::currentDateTime());
+    const QString destination = f.Source + "docs/a.txt";
+    QFile::remove(destination);
+    if (thereWhenPlanned)
+        f.Root.write("src/docs/a.txt", "older", kFirstTime);
+    TRestoreRequest request;
+    request.Paths = {f.Source + "docs"};
+    request.Overwrite = TRestoreOverwrite::Always;
+    const std::vector<TRestoreFile> plan = f.Engine.Restore(row, request, true).Plan;
+    QFile::remove(destination);
+    if (!writtenSince.isEmpty())
+        f.Root.write("src/docs/a.txt", writtenSince, kSecondTime.addDays(1));
+
+    const auto report = f.Engine.RestorePlan(row, request, plan);
+
+    QCOMPARE(QFileInfo::exists(destination), !writtenSince.isEmpty());
+    if (!writtenSince.isEmpty())
+        QCOMPARE(readBytes(destination), writtenSince);
+    QCOMPARE(report.Result.Errors, 1);
+    QCOMPARE(report.Result.Restored, 1);
+    QCOMPARE(readBytes(f.Source + "docs/sub/b.txt"), "b");
+    QCOMPARE(f.LogMessages().filter(QStringLiteral("Error: ")),
+             QStringList({"Error: " + f.Target + "docs/a.txt  ->  " + destination +
+                          "   (Error = The destination changed since the restore was planned)"}));
 }
 
 void TestRestoreRun::aFolderRestoresEveryFileBelowItToAnotherFolder_data()

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -20,10 +21,16 @@ ModalAnswer::Step PressButton(const QString &button, TDialogSeen *seen)
 {
     return [button, seen](QWidget *dialog) {
         if (seen) {
+            // The program's own dialogs, or a message box with more than two answers.
+            const auto *box = qobject_cast<const QMessageBox *>(dialog);
             if (const auto *title = dialog->findChild<QLabel *>("PanelTitle"))
                 seen->Title = title->text();
+            else if (box)
+                seen->Title = box->windowTitle();
             if (const auto *text = dialog->findChild<QLabel *>("Label1"))
                 seen->Text = text->text();
+            else if (box)
+                seen->Text = box->text();
         }
         if (auto *pressed = dialog->findChild<QPushButton *>(button))
             QTest::mouseClick(pressed, Qt::LeftButton);

@@ -51,6 +51,34 @@ std::optional<QString> askWhereTo()
     return dialog.selectedFiles().first();
 }
 
+// What happens to the files at the destination that are newer than their copies.
+enum class TNewerAnswer {
+    Replace,   // they are replaced too
+    KeepNewer, // they are kept; the other files are restored
+    Cancel,    // nothing is restored
+};
+
+TNewerAnswer askAboutNewer(const QStringList &newer)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Newer Files"),
+                    QStringLiteral("These files are newer than their copies and are kept "
+                                   "unless you replace them:\r\n\r\n") +
+                        namedFiles(newer));
+    QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+    replace->setObjectName(QStringLiteral("btReplace"));
+    QPushButton *keep = box.addButton(QStringLiteral("Keep newer files"), QMessageBox::AcceptRole);
+    keep->setObjectName(QStringLiteral("btKeepNewer"));
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setObjectName(QStringLiteral("btCancel"));
+    // A question that guards a change answers no unless Replace is chosen on purpose.
+    box.setDefaultButton(keep);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == replace)
+        return TNewerAnswer::Replace;
+    return box.clickedButton() == keep ? TNewerAnswer::KeepNewer : TNewerAnswer::Cancel;
+}
+
 } // namespace
 
 bool RunRestoreCommand(BackupEngine &engine, int row, const QStringList &paths, const QDateTime &at)
@@ -62,17 +90,19 @@ bool RunRestoreCommand(BackupEngine &engine, int row, const QStringList &paths, 
     request.Paths = paths;
     request.ToFolder = *toFolder;
     request.At = at;
-    const BackupEngine::TRestoreReport planned = engine.Restore(row, request, true);
+    BackupEngine::TRestoreReport planned = engine.Restore(row, request, true);
     if (planned.Status != BackupEngine::TBackupStatus::Ran)
         return false;
     if (!planned.RemoteFailure.isEmpty()) {
         ShowMessageDialog(QStringLiteral("Restore"), planned.RemoteFailure);
         return false;
     }
+    // The plan asked about is the plan carried out.
+    std::vector<TRestoreFile> &plan = planned.Plan;
     QStringList replaced;
     QStringList newer;
     qint64 copies = 0;
-    for (const TRestoreFile &file : planned.Plan) {
+    for (const TRestoreFile &file : plan) {
         copies += file.Copies() ? 1 : 0;
         if (file.Action == TRestoreFile::TAction::Replace)
             replaced.append(file.Destination);
@@ -91,15 +121,22 @@ bool RunRestoreCommand(BackupEngine &engine, int row, const QStringList &paths, 
                                namedFiles(replaced) + QStringLiteral("\r\n\r\nContinue?"),
                            true))
         return false;
-    if (!newer.isEmpty() &&
-        ShowConfirmDialog(QStringLiteral("Newer Files"),
-                          QStringLiteral("These files are newer than their copies and are kept "
-                                         "unless you replace them:\r\n\r\n") +
-                              namedFiles(newer) +
-                              QStringLiteral("\r\n\r\nReplace the newer files too?"),
-                          true))
-        request.ConfirmedNewer = newer;
-    if (copies == 0 && request.ConfirmedNewer.isEmpty())
-        return false;
-    return engine.Restore(row, request, false).Status == BackupEngine::TBackupStatus::Ran;
+    if (!newer.isEmpty()) {
+        switch (askAboutNewer(newer)) {
+        case TNewerAnswer::Cancel:
+            return false;
+        case TNewerAnswer::KeepNewer:
+            if (copies == 0)
+                return false;
+            break;
+        case TNewerAnswer::Replace:
+            for (TRestoreFile &file : plan) {
+                if (file.Action == TRestoreFile::TAction::KeepNewer)
+                    file.Action = TRestoreFile::TAction::Replace;
+            }
+            break;
+        }
+    }
+    return engine.RestorePlan(row, request, std::move(plan)).Status ==
+           BackupEngine::TBackupStatus::Ran;
 }

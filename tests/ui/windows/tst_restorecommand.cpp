@@ -30,6 +30,31 @@ int rowOf(const THistForm &form, const QString &file)
     return -1;
 }
 
+// src/docs/a.txt and b.txt backed up; then a.txt rewritten as `editedA` at `editedAt`, and b.txt
+// removed. Returns the profile's row.
+int backedUpThenChanged(EngineFixture &f, const QByteArray &editedA, const QDateTime &editedAt)
+{
+    f.Root.write("src/docs/a.txt", "alpha", kCopyTime);
+    f.Root.write("src/docs/b.txt", "beta", kCopyTime);
+    const int row = f.AddProfile({f.Source + "docs"});
+    f.Backup(row);
+    f.Root.write("src/docs/a.txt", editedA, editedAt);
+    QFile::remove(f.Source + "docs/b.txt");
+    return row;
+}
+
+// The History window of the profile at `row` in its folder view, with `folder` selected.
+void selectFolder(THistForm &form, EngineFixture &f, int row, const QString &folder)
+{
+    form.SetProfile(row);
+    form.SetEngine(&f.Engine);
+    form.LoadHistory();
+    form.CheckBox1->click();
+    const int folderRow = rowOf(form, folder);
+    QVERIFY(folderRow >= 0);
+    form.lvFiles->selectRow(folderRow);
+}
+
 } // namespace
 
 class TestRestoreCommand : public QObject
@@ -42,6 +67,7 @@ private slots:
     void theSelectedFolderIsRestoredToAnotherFolder();
     void aNewerFileAtTheOriginalPlaceIsNamedAndKeptUnlessConfirmed_data();
     void aNewerFileAtTheOriginalPlaceIsNamedAndKeptUnlessConfirmed();
+    void theFilesAgreedToAreRestoredAndOneChangedSinceIsLeftAlone();
 };
 
 void TestRestoreCommand::theSelectedFolderIsRestoredToAnotherFolder()
@@ -53,13 +79,7 @@ void TestRestoreCommand::theSelectedFolderIsRestoredToAnotherFolder()
     const int row = f.AddProfile({f.Source + "docs", f.Source + "other"});
     f.Backup(row);
     THistForm form(f.Store, f.Log);
-    form.SetProfile(row);
-    form.SetEngine(&f.Engine);
-    form.LoadHistory();
-    form.CheckBox1->click(); // the folder view
-    const int folderRow = rowOf(form, f.Source + "docs/");
-    QVERIFY(folderRow >= 0);
-    form.lvFiles->selectRow(folderRow);
+    selectFolder(form, f, row, f.Source + "docs/");
     const QString elsewhere = f.Root.makeFolder("elsewhere");
 
     ModalAnswer answer({PressButton("btOtherFolder"), ChooseFolder(elsewhere)});
@@ -77,24 +97,21 @@ void TestRestoreCommand::aNewerFileAtTheOriginalPlaceIsNamedAndKeptUnlessConfirm
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("kept") << "btCancel" << QByteArray("edited since");
-    QTest::newRow("replaced") << "btOK" << QByteArray("alpha");
+    QTest::addColumn<bool>("othersRestored");
+    QTest::newRow("kept") << "btKeepNewer" << QByteArray("edited since") << true;
+    QTest::newRow("replaced") << "btReplace" << QByteArray("alpha") << true;
+    QTest::newRow("cancelled") << "btCancel" << QByteArray("edited since") << false;
 }
 
 void TestRestoreCommand::aNewerFileAtTheOriginalPlaceIsNamedAndKeptUnlessConfirmed()
 {
     QFETCH(QString, answer);
     QFETCH(QByteArray, content);
+    QFETCH(bool, othersRestored);
     EngineFixture f;
-    f.Root.write("src/docs/a.txt", "alpha", kCopyTime);
-    const int row = f.AddProfile({f.Source + "docs"});
-    f.Backup(row);
-    f.Root.write("src/docs/a.txt", "edited since", kCopyTime.addDays(2));
+    const int row = backedUpThenChanged(f, "edited since", kCopyTime.addDays(2));
     THistForm form(f.Store, f.Log);
-    form.SetProfile(row);
-    form.SetEngine(&f.Engine);
-    form.LoadHistory();
-    form.lvFiles->selectRow(rowOf(form, f.Source + "docs/a.txt"));
+    selectFolder(form, f, row, f.Source + "docs/");
 
     TDialogSeen seen;
     ModalAnswer answers({PressButton("btOriginal"), PressButton(answer, &seen)});
@@ -104,6 +121,34 @@ void TestRestoreCommand::aNewerFileAtTheOriginalPlaceIsNamedAndKeptUnlessConfirm
     QCOMPARE(seen.Title, "Newer Files");
     QVERIFY2(seen.Text.contains(f.Source + "docs/a.txt"), qPrintable(seen.Text));
     QCOMPARE(readBytes(f.Source + "docs/a.txt"), content);
+    QCOMPARE(QFileInfo::exists(f.Source + "docs/b.txt"), othersRestored);
+}
+
+void TestRestoreCommand::theFilesAgreedToAreRestoredAndOneChangedSinceIsLeftAlone()
+{
+    EngineFixture f;
+    const int row = backedUpThenChanged(f, "older than the copy", kCopyTime.addDays(-2));
+    THistForm form(f.Store, f.Log);
+    selectFolder(form, f, row, f.Source + "docs/");
+
+    // While the question names a.txt, b.txt appears where it was to be restored: that is not
+    // what the user agreed to replace.
+    TDialogSeen seen;
+    ModalAnswer answers({PressButton("btOriginal"), [&](QWidget *question) {
+                             f.Root.write("src/docs/b.txt", "made meanwhile",
+                                          kCopyTime.addDays(-1));
+                             PressButton("btOK", &seen)(question);
+                         }});
+    form.mnRestore->trigger();
+
+    QVERIFY(answers.Done());
+    QCOMPARE(seen.Title, "Replace Files");
+    QVERIFY2(!seen.Text.contains(f.Source + "docs/b.txt"), qPrintable(seen.Text));
+    QCOMPARE(readBytes(f.Source + "docs/a.txt"), "alpha");
+    QCOMPARE(readBytes(f.Source + "docs/b.txt"), "made meanwhile");
+    QVERIFY(f.LogMessages().contains(
+        "Error: " + f.Target + "docs/b.txt  ->  " + f.Source +
+        "docs/b.txt   (Error = The destination changed since the restore was planned)"));
 }
 
 QTEST_MAIN(TestRestoreCommand)
