@@ -1,6 +1,7 @@
 #include "BackupEngine.h"
 
 #include "FrontEnd.h"
+#include "ItemSearch.h"
 #include "RemoteCopies.h"
 #include "RemoteTarget.h"
 #include "TargetIdentity.h"
@@ -117,6 +118,12 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder, bool useHi
 
 void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
 {
+    if (result.TargetLost) {
+        // The history stays open after a run: its records of this one must not reach a later
+        // save.
+        m_context.History.CloseHistory();
+        return;
+    }
     // The history claims the copies as backed up, so they reach the target disk first: one
     // flush of its file system after the run, not one sync per copied file.
     // A remote copy has arrived once its move to its name was answered.
@@ -147,10 +154,11 @@ BackupEngine::TRestoreReport BackupEngine::Restore(int row, const TRestoreReques
     if (!validRow(row))
         return {TBackupStatus::NoProfile, {}, {}, {}, false, {}};
     DataStore &store = m_context.Store;
+    const QString idKey = store.ProfileList.GetTokenStr(row, "IDKey");
     HistoryStore history;
-    history.LoadList(store.HistFileName(store.ProfileList.GetTokenStr(row, "IDKey")));
+    history.LoadList(store.HistFileName(idKey));
     TRemoteCopies remotes;
-    report.Plan = PlanRestore(history, request, remotes);
+    report.Plan = PlanRestore(history, request, remotes, ItemFoldersOf(store, idKey));
     report.RemoteFailure = remotes.Failure();
     if (dryRun || !report.RemoteFailure.isEmpty())
         return report;

@@ -6,6 +6,7 @@
 
 #include "EngineContext.h"
 #include "NewFileDecision.h"
+#include "TargetIdentity.h"
 #include "TargetMapping.h"
 #include "core/platform/KernelCopy.h"
 #include "core/platform/TargetFolder.h"
@@ -62,6 +63,17 @@ struct TBackupResult {
     int TargetError = 0;
     // Previous copies the run replaced and kept in its version folder.
     qint64 KeptVersions = 0;
+    // Files that changed while they were copied: their copies stay in the target, but no history
+    // record claims them, so the next run copies them again.
+    qint64 Changed = 0;
+    // Links found in place of the version folder or of a run folder, which pruning left alone.
+    qint64 VersionLinks = 0;
+    // The backup target was gone or another one as the run ended (unmounted, replaced): nothing
+    // of the run is recorded.
+    bool TargetLost = false;
+
+    // Something failed or was left out (the run's status is 1 unless a graver outcome holds).
+    bool HasFailures() const;
 };
 
 // Notes a record of the run that could not be saved, in the result and as an "Error: " line of
@@ -97,6 +109,12 @@ private:
     const TKeptVersionPlace *versionPlaceOf(const TWorkItem &item);
     // Logs the versions the run kept and removes those older than the profile keeps them.
     void finishVersions();
+    // False, after noting it in the result and the log, when the local backup target is no
+    // longer the one the run started with.
+    bool targetStillThere();
+    // The source of `item` changed after the run read it, so `copy` may hold other content than
+    // a record would claim.
+    static bool changedSinceRead(const TWorkItem &item, const TCopyResult &copy);
     void logFailure(const QString &source, const QString &target, const QString &text);
     // False, after telling the user, when the new files do not fit.
     bool checkFreeSpace();
@@ -174,6 +192,8 @@ private:
     qint64 m_keepDays = 0;
     QDateTime m_runStart;
     TKeptVersionPlace m_versionPlace;
+    // The local target as the run started.
+    TTargetFingerprint m_targetAtStart;
     // The first few source errors, for the message that names them.
     QStringList m_sourceErrorTexts;
 };

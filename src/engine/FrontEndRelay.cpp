@@ -178,12 +178,12 @@ const QString kScanEndWord = QStringLiteral("scan");
 QByteArray EncodeBackupEnd(const BackupEngine::TBackupReport &report, bool stopped)
 {
     const TBackupResult &result = report.Result;
-    return EncodeChannelLine(kBackupEndWord,
-                             {number(int(report.Status)), number(int(result.Outcome)),
-                              number(result.Done), number(result.Bytes), number(result.Errors),
-                              number(result.SourceErrors), number(result.LinkErrors),
-                              number(result.TargetError), number(result.SaveNoSpace),
-                              result.SaveError, number(stopped)});
+    return EncodeChannelLine(
+        kBackupEndWord,
+        {number(int(report.Status)), number(int(result.Outcome)), number(result.Done),
+         number(result.Bytes), number(result.Errors), number(result.SourceErrors),
+         number(result.LinkErrors), number(result.TargetError), number(result.SaveNoSpace),
+         result.SaveError, number(stopped), number(result.Changed), number(result.VersionLinks)});
 }
 
 QByteArray EncodeScanEnd(std::optional<TScanOutcome> outcome, bool stopped)
@@ -197,7 +197,7 @@ std::optional<TRelayedEnd> DecodeRelayedEnd(const TChannelLine &line)
     const QStringList &f = line.Fields;
     const auto n = [&f](qsizetype i) { return f[i].toLongLong(); };
     TRelayedEnd end;
-    if (line.Word == kBackupEndWord && f.size() == 11) {
+    if (line.Word == kBackupEndWord && f.size() == 13) {
         end.IsBackup = true;
         end.Report.Status = BackupEngine::TBackupStatus(n(0));
         TBackupResult &result = end.Report.Result;
@@ -211,6 +211,8 @@ std::optional<TRelayedEnd> DecodeRelayedEnd(const TChannelLine &line)
         result.SaveNoSpace = n(8) != 0;
         result.SaveError = f[9];
         end.Stopped = n(10) != 0;
+        result.Changed = n(11);
+        result.VersionLinks = n(12);
         return end;
     }
     if (line.Word == kScanEndWord && f.size() == 2) {

@@ -1,5 +1,6 @@
 #include "RestoreRun.h"
 
+#include "BackedUpCopy.h"
 #include "FileCopy.h"
 #include "FrontEnd.h"
 #include "KeptVersions.h"
@@ -55,9 +56,45 @@ TVersionStore *storeOf(const QString &copy, TRemoteCopies &remotes)
     return &LocalVersions();
 }
 
+// The size a history record gives; -1 where it holds no number.
+qint64 recordedSizeOf(const QString &fileSize)
+{
+    bool ok = false;
+    const qint64 size = fileSize.toLongLong(&ok);
+    return ok && size >= 0 ? size : -1;
+}
+
+// The folder the backup searched for `source`: the longest of the item folders above it; the
+// source's own folder when no item names it any more.
+QString itemFolderOf(const QString &source, const QStringList &itemFolders)
+{
+    QString found = FolderPart(source);
+    qsizetype longest = 0;
+    for (const QString &folder : itemFolders) {
+        if (folder.size() > longest && source.startsWith(folder)) {
+            found = folder;
+            longest = folder.size();
+        }
+    }
+    return found;
+}
+
+// What is at `copy`, and why it may not be restored (see TCopyLook). A remote shows regular
+// files only, and their sizes.
+TCopyLook lookAtCopy(const QString &copy, qint64 recordedSize, TVersionStore &store)
+{
+    if (!IsRemoteTarget(copy))
+        return LookAtCopy(copy, recordedSize);
+    TCopyLook look;
+    look.Missing = !store.CopySizeAndTime(copy, look.Size, look.Modified);
+    if (!look.Missing)
+        look.Problem = SizeProblem(look.Size, recordedSize);
+    return look;
+}
+
 // The copy of `file` to restore: the current copy, or with a moment, the version a run replaced
 // after it (the current copy when none was). False when there is none that was backed up by
-// then.
+// then; a copy that is there but not fit to restore sets the file's Problem.
 bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
 {
     TVersionStore *store = storeOf(file.Copy, remotes);
@@ -68,14 +105,16 @@ bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
             if (version.ReplacedAt <= at)
                 continue;
             file.Copy = version.Path;
-            file.Size = version.Size;
-            file.Modified = version.Modified;
+            file.RecordedSize = -1;
             file.VersionReplacedAt = version.ReplacedAt;
-            return file.Modified <= at.toMSecsSinceEpoch();
+            break;
         }
     }
-    return store->RegularFileSizeAndTime(file.Copy, file.Size, file.Modified) &&
-           (!at.isValid() || file.Modified <= at.toMSecsSinceEpoch());
+    const TCopyLook look = lookAtCopy(file.Copy, file.RecordedSize, *store);
+    file.Size = look.Size;
+    file.Modified = look.Modified;
+    file.Problem = look.Problem;
+    return !look.Missing && (!at.isValid() || file.Modified <= at.toMSecsSinceEpoch());
 }
 
 TRestoreFile::TAction actionFor(const TRestoreFile &file, const TRestoreRequest &request)
@@ -111,13 +150,13 @@ std::vector<TKeptVersion> VersionsOfCopy(const QString &copy, TRemoteCopies &rem
     std::vector<TKeptVersion> versions = KeptVersionsOf(copy, *store);
     TKeptVersion current;
     current.Path = copy;
-    if (store->RegularFileSizeAndTime(copy, current.Size, current.Modified))
+    if (store->CopySizeAndTime(copy, current.Size, current.Modified))
         versions.push_back(std::move(current));
     return versions;
 }
 
 std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request,
-                                      TRemoteCopies &remotes)
+                                      TRemoteCopies &remotes, const QStringList &itemFolders)
 {
     std::vector<TRestoreFile> plan;
     const QString toFolder = request.ToFolder.isEmpty() || request.ToFolder.endsWith(u'/')
@@ -131,12 +170,16 @@ std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestor
         const QString base = baseOf(file.Source, request.Paths);
         if (base.isEmpty())
             continue;
-        file.Copy =
-            history.Record(row).TargetDir + file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
+        const THistoryRecord record = history.Record(row);
+        file.Copy = record.TargetDir + file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
+        file.RecordedSize = recordedSizeOf(record.FileSize);
         file.Destination =
             toFolder.isEmpty() ? file.Source : toFolder + file.Source.sliced(base.size());
-        file.Action = chooseCopy(file, request.At, remotes) ? actionFor(file, request)
-                                                            : TRestoreFile::TAction::NoCopy;
+        file.DestinationRoot =
+            toFolder.isEmpty() ? itemFolderOf(file.Source, itemFolders) : toFolder;
+        file.Action = chooseCopy(file, request.At, remotes) && file.Problem.isEmpty()
+                          ? actionFor(file, request)
+                          : TRestoreFile::TAction::NoCopy;
         plan.push_back(std::move(file));
     }
     return plan;
@@ -158,6 +201,8 @@ QString RestoreFileText(const TRestoreFile &file)
     case TRestoreFile::TAction::Unchanged:
         return QStringLiteral("Unchanged: ") + destination;
     case TRestoreFile::TAction::NoCopy:
+        if (!file.Problem.isEmpty())
+            return CopyFailureLine(copy, destination, file.Problem);
         return QStringLiteral("Error: No copy to restore: ") + DisplayFileName(file.Source);
     }
     return QString();
@@ -210,8 +255,13 @@ TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folde
         QThread::msleep(kFetchPollMs);
         state = remote->JobState(*job);
     }
-    // A copy that completed before the stop reached it takes its name, as a local one would.
-    if (state.Succeeded) {
+    // A copy that completed before the stop reached it takes its name, as a local one would,
+    // once it is seen to have arrived whole.
+    const QString sizeProblem =
+        state.Succeeded ? SizeProblem(folder.EntryOf(part).Size, file.RecordedSize) : QString();
+    if (!sizeProblem.isEmpty()) {
+        result.FailureText = sizeProblem;
+    } else if (state.Succeeded) {
         result.Error = folder.Rename(part, name);
         result.Copied = result.Error == 0;
         if (result.Copied)
@@ -228,28 +278,25 @@ TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folde
 }
 
 // Copies one file of the plan to its destination, making its folder as needed.
-TCopyResult restoreOne(const TRestoreFile &file, const TRestoreRequest &request, FrontEnd &front,
-                       TRemoteCopies &remotes)
+TCopyResult restoreOne(const TRestoreFile &file, FrontEnd &front, TRemoteCopies &remotes)
 {
     const QString folder = FolderPart(file.Destination);
     const QString name = file.Destination.sliced(folder.size());
-    TTargetFolder open;
-    if (request.ToFolder.isEmpty()) {
-        // The original place is the user's own path, links on the way included.
-        ForceFileFolder(file.Destination);
-        open = TTargetFolder::Open(folder, {});
-    } else {
-        // Below another folder nothing is followed, as in a backup target.
-        const QString root =
-            request.ToFolder.endsWith(u'/') ? request.ToFolder : request.ToFolder + u'/';
-        ForceFileFolder(root);
-        open = TTargetFolder::Open(root, QStringView(folder).sliced(root.size()));
-    }
+    // The root is the user's own path; below it nothing is followed, as in a backup target.
+    ForceFileFolder(file.DestinationRoot);
+    const TTargetFolder open = TTargetFolder::Open(
+        file.DestinationRoot, QStringView(folder).sliced(file.DestinationRoot.size()));
     if (!open.IsOpen())
         return TargetFolderFailure(open);
     if (IsRemoteTarget(file.Copy))
         return fetchRemoteCopy(file, open, folder, name, front, remotes);
-    return CopyOneFile(file.Copy, open, name, front, file.Action == TRestoreFile::TAction::Restore);
+    TFileDescriptor copy(-1);
+    const TCopyLook look = OpenCopy(file.Copy, file.RecordedSize, copy);
+    if (look.Missing)
+        return {false, ENOENT, CopyFailureText(ENOENT)};
+    if (!look.Problem.isEmpty())
+        return {false, 0, look.Problem};
+    return CopyOneFile(copy, open, name, front, file.Action == TRestoreFile::TAction::Restore);
 }
 
 } // namespace
@@ -292,7 +339,7 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
         }
         if (result.Stopped || result.TargetError != 0)
             continue;
-        const TCopyResult copy = restoreOne(file, request, front, remotes);
+        const TCopyResult copy = restoreOne(file, front, remotes);
         ++done;
         result.Bytes += file.Size;
         if (copy.Copied) {
