@@ -100,9 +100,9 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder, bool useHi
     const bool historyStandsForTarget =
         useHistory && (IsRemoteTarget(target) ||
                        CheckTargetIdentity(store, log, idKey, target) != TTargetState::Replaced);
-    TBackupResult result = TBackupRun(m_context, historyStandsForTarget)
-                               .GoBackup(idKey, target, fileConflict, dirStruct);
-    saveHistory(result, target);
+    TBackupRun run(m_context, historyStandsForTarget);
+    TBackupResult result = run.GoBackup(idKey, target, fileConflict, dirStruct);
+    saveHistory(result, target, run.TargetAtStart());
     log.AddLog(QStringLiteral("***** Backup End *****"));
     for (int i = 0; i < 3; ++i)
         log.AddLog(QString());
@@ -116,9 +116,11 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder, bool useHi
     return result;
 }
 
-void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
+void BackupEngine::saveHistory(TBackupResult &result, const QString &target,
+                               const TTargetFingerprint &targetAtStart)
 {
-    if (result.TargetLost) {
+    // Once more just before the records are written: a summary may have waited for the user.
+    if (!TargetStillThere(result, m_context.Log, target, targetAtStart)) {
         // The history stays open after a run: its records of this one must not reach a later
         // save.
         m_context.History.CloseHistory();

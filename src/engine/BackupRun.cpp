@@ -92,6 +92,18 @@ void LogSaveFailure(TBackupResult &result, LogBuffer &log, const QString &messag
     log.AddLog(QStringLiteral("Error: ") + message);
 }
 
+bool TargetStillThere(TBackupResult &result, LogBuffer &log, const QString &target,
+                      const TTargetFingerprint &atStart)
+{
+    if (result.TargetLost)
+        return false;
+    if (IsRemoteTarget(target) || TargetFingerprintOf(target) == atStart)
+        return true;
+    result.TargetLost = true;
+    LogSaveFailure(result, log, QStringLiteral("The target disappeared during the backup"), false);
+    return false;
+}
+
 TBackupRun::TBackupRun(TEngineContext &context, bool CheckInHist)
     : m_context(context), m_checkInHist(CheckInHist)
 {
@@ -190,7 +202,7 @@ void TBackupRun::runPhases(const QString &IDKey, TDirStruct DirStruct, quint32 s
     const TRunOutcome outcome = stopped                     ? TRunOutcome::Stopped
                                 : m_result.TargetError != 0 ? TRunOutcome::TargetFailed
                                                             : TRunOutcome::Done;
-    if (targetStillThere())
+    if (TargetStillThere(m_result, m_context.Log, m_backupTarget, m_targetAtStart))
         storeStatistics(IDKey);
     m_context.Log.AddLog(
         QStringLiteral("Copied = %1,  Error = %2").arg(m_result.Done).arg(m_result.Errors));
@@ -377,16 +389,6 @@ void TBackupRun::finishVersions()
     for (const QString &link : pruned.LinksLeftAlone)
         log.AddLog(QStringLiteral("Error: ") + link + QStringLiteral(" is a link, left alone"));
     m_result.VersionLinks += pruned.LinksLeftAlone.size();
-}
-
-bool TBackupRun::targetStillThere()
-{
-    if (m_remote || TargetFingerprintOf(m_backupTarget) == m_targetAtStart)
-        return true;
-    m_result.TargetLost = true;
-    LogSaveFailure(m_result, m_context.Log,
-                   QStringLiteral("The target disappeared during the backup"), false);
-    return false;
 }
 
 bool TBackupRun::changedSinceRead(const TWorkItem &item, const TCopyResult &copy)

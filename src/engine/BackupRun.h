@@ -79,6 +79,10 @@ struct TBackupResult {
 // Notes a record of the run that could not be saved, in the result and as an "Error: " line of
 // the log.
 void LogSaveFailure(TBackupResult &result, LogBuffer &log, const QString &message, bool noSpace);
+// False when the local backup target `target` (a remote is not checked) is no longer the one
+// `atStart` describes; the result and the log then say so, once.
+bool TargetStillThere(TBackupResult &result, LogBuffer &log, const QString &target,
+                      const TTargetFingerprint &atStart);
 
 class TBackupRun
 {
@@ -93,6 +97,8 @@ public:
     // removes the versions older than that.
     TBackupResult GoBackup(const QString &IDKey, const QString &BackupTarget,
                            TFileConflict FileConflict, TDirStruct DirStruct);
+    // The local target as the run started, to be checked again before anything is recorded.
+    const TTargetFingerprint &TargetAtStart() const { return m_targetAtStart; }
 
 private:
     // The phases of the run; their outcome is left in m_result.
@@ -109,9 +115,6 @@ private:
     const TKeptVersionPlace *versionPlaceOf(const TWorkItem &item);
     // Logs the versions the run kept and removes those older than the profile keeps them.
     void finishVersions();
-    // False, after noting it in the result and the log, when the local backup target is no
-    // longer the one the run started with.
-    bool targetStillThere();
     // The source of `item` changed after the run read it, so `copy` may hold other content than
     // a record would claim.
     static bool changedSinceRead(const TWorkItem &item, const TCopyResult &copy);

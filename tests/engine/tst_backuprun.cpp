@@ -1039,14 +1039,17 @@ void TestBackupRun::aFileThatChangesWhileItIsCopiedIsNotRecorded()
 
 void TestBackupRun::aTargetThatDisappearsDuringTheRunRecordsNothing_data()
 {
-    QTest::addColumn<bool>("unmount"); // a tmpfs target unmounted lazily; else folder swapped
-    QTest::newRow("another folder in its place") << false;
-    QTest::newRow("unmounted lazily") << true;
+    QTest::addColumn<bool>("unmount");      // a tmpfs target unmounted lazily; else folder swapped
+    QTest::addColumn<bool>("atTheSummary"); // while the summary waits; else during the copies
+    QTest::newRow("another folder in its place") << false << false;
+    QTest::newRow("another folder in its place while the summary waits") << false << true;
+    QTest::newRow("unmounted lazily") << true << false;
 }
 
 void TestBackupRun::aTargetThatDisappearsDuringTheRunRecordsNothing()
 {
     QFETCH(bool, unmount);
+    QFETCH(bool, atTheSummary);
     EngineFixture f;
     std::optional<SmallDisk> disk;
     if (unmount) {
@@ -1058,9 +1061,7 @@ void TestBackupRun::aTargetThatDisappearsDuringTheRunRecordsNothing()
         f.Root.write(QStringLiteral("src/docs/f%1.txt").arg(i), "content", kFileTime);
     const int row = f.AddProfile({f.Source + "docs"});
     const QString historyFile = f.Store.HistFileName(f.ProfileToken(row, "IDKey"));
-    f.Front.OnCopyUpdate = [&](qint64 done) {
-        if (done != 3)
-            return;
+    const auto disappear = [&] {
         if (unmount) {
             QCOMPARE(::umount2(QFile::encodeName(f.Target).constData(), MNT_DETACH), 0);
         } else {
@@ -1068,21 +1069,32 @@ void TestBackupRun::aTargetThatDisappearsDuringTheRunRecordsNothing()
             QVERIFY(QDir().mkpath(f.Target));
         }
     };
+    if (atTheSummary)
+        f.Front.OnCopyDone = disappear;
+    else
+        f.Front.OnCopyUpdate = [&](qint64 done) {
+            if (done == 3)
+                disappear();
+        };
 
     const auto report = f.Backup(row);
 
     QVERIFY(report.Result.TargetLost);
     QCOMPARE(report.Result.SaveError, "The target disappeared during the backup");
-    QVERIFY(f.LogMessages().contains("Error: The target disappeared during the backup"));
+    QCOMPARE(f.LogMessages().filter("Error: "),
+             QStringList({"Error: The target disappeared during the backup"}));
     QVERIFY(f.Front.Dialogs.contains("Error: The target disappeared during the backup"));
     QVERIFY(!QFileInfo::exists(historyFile));
-    QCOMPARE(f.ProfileToken(row, "BackupDate"), QString());
+    // Found before the statistics are stored, they are not.
+    if (!atTheSummary)
+        QCOMPARE(f.ProfileToken(row, "BackupDate"), QString());
     // The history stays open between runs in the desktop program: a later save writes nothing of
     // the run.
     f.History.SaveHistory();
     QVERIFY(!QFileInfo::exists(historyFile));
 
     f.Front.OnCopyUpdate = nullptr;
+    f.Front.OnCopyDone = nullptr;
     const auto next = f.Backup(row);
 
     QCOMPARE(next.Result.Done, 10);
