@@ -7,37 +7,14 @@
 #include "core/platform/SystemError.h"
 #include "core/platform/TargetFolder.h"
 
+#include <algorithm>
+
 namespace
 {
 
-// Where the walk to a copy starts, the folders below it and the copy's name.
-struct TCopyPlace {
-    QString Root;
-    QString Folders;
-    QString Name;
-};
-
-TCopyPlace placeOf(const QString &copy)
-{
-    const QString folder = FolderPart(copy);
-    QString root;
-    for (qsizetype slash = copy.indexOf(u'/');
-         slash >= 0 && slash < folder.size() && root.isEmpty();
-         slash = copy.indexOf(u'/', slash + 1)) {
-        if (IsRealFile(copy.first(slash + 1) + TargetMarkerName))
-            root = copy.first(slash + 1);
-    }
-    if (root.isEmpty()) {
-        const qsizetype versions = copy.indexOf(u'/' + VersionsFolderName + u'/');
-        root = versions >= 0 ? copy.first(versions + 1) : folder;
-    }
-    return {root, folder.sliced(root.size()), copy.sliced(folder.size())};
-}
-
-TTargetFolder folderOf(const TCopyPlace &place)
-{
-    return TTargetFolder::OpenExisting(place.Root, place.Folders);
-}
+// Folders kept open: a kept version lies in a folder of each run, and a plan asks for the
+// versions of one file after another of the same folder.
+constexpr size_t kOpenFolders = 16;
 
 // What `entry`, found in `folder`, means for a restore.
 TCopyLook lookAt(const TTargetFolder &folder, const TTargetFolder::TEntry &entry,
@@ -84,18 +61,52 @@ QString SizeProblem(qint64 size, qint64 recordedSize)
         .arg(recordedSize);
 }
 
-TCopyLook LookAtCopy(const QString &copy, qint64 recordedSize)
+TBackedUpCopies::TPlace TBackedUpCopies::placeOf(const QString &copy)
 {
-    const TCopyPlace place = placeOf(copy);
-    const TTargetFolder folder = folderOf(place);
+    const QString folder = FolderPart(copy);
+    // The folders above the last target found were looked at then.
+    QString root =
+        !m_markerRoot.isEmpty() && copy.startsWith(m_markerRoot) ? m_markerRoot : QString();
+    for (qsizetype slash = copy.indexOf(u'/');
+         root.isEmpty() && slash >= 0 && slash < folder.size();
+         slash = copy.indexOf(u'/', slash + 1)) {
+        if (IsRealFile(copy.first(slash + 1) + TargetMarkerName))
+            root = m_markerRoot = copy.first(slash + 1);
+    }
+    if (root.isEmpty()) {
+        const qsizetype versions = copy.indexOf(u'/' + VersionsFolderName + u'/');
+        root = versions >= 0 ? copy.first(versions + 1) : folder;
+    }
+    return {root, folder.sliced(root.size()), copy.sliced(folder.size())};
+}
+
+const TTargetFolder &TBackedUpCopies::folderOf(const TPlace &place)
+{
+    const QString key = place.Root + place.Folders;
+    const auto found = std::find_if(m_folders.begin(), m_folders.end(),
+                                    [&key](const auto &folder) { return folder.first == key; });
+    if (found != m_folders.end()) {
+        std::rotate(found, found + 1, m_folders.end());
+    } else {
+        if (m_folders.size() == kOpenFolders)
+            m_folders.erase(m_folders.begin());
+        m_folders.emplace_back(key, TTargetFolder::OpenExisting(place.Root, place.Folders));
+    }
+    return m_folders.back().second;
+}
+
+TCopyLook TBackedUpCopies::LookAt(const QString &copy, qint64 recordedSize)
+{
+    const TPlace place = placeOf(copy);
+    const TTargetFolder &folder = folderOf(place);
     return lookAt(folder, folder.IsOpen() ? folder.EntryOf(place.Name) : TTargetFolder::TEntry(),
                   recordedSize);
 }
 
-TCopyLook OpenCopy(const QString &copy, qint64 recordedSize, TFileDescriptor &file)
+TCopyLook TBackedUpCopies::Open(const QString &copy, qint64 recordedSize, TFileDescriptor &file)
 {
-    const TCopyPlace place = placeOf(copy);
-    const TTargetFolder folder = folderOf(place);
+    const TPlace place = placeOf(copy);
+    const TTargetFolder &folder = folderOf(place);
     TTargetFolder::TEntry entry;
     if (folder.IsOpen())
         entry = folder.OpenForReading(place.Name, file);

@@ -15,8 +15,11 @@
 
 #include "core/platform/FileDescriptor.h"
 #include "core/platform/FileTime.h"
+#include "core/platform/TargetFolder.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 // What a look at a copy found.
 struct TCopyLook {
@@ -29,11 +32,33 @@ struct TCopyLook {
     TFileTime Modified = 0;
 };
 
-// Looks at the copy or kept version at `copy`. `recordedSize`: the size the history records for
-// it; -1 for a kept version, which the history does not describe.
-TCopyLook LookAtCopy(const QString &copy, qint64 recordedSize);
-// Opens it for reading after the same checks: `file` is open only when no problem was found.
-TCopyLook OpenCopy(const QString &copy, qint64 recordedSize, TFileDescriptor &file);
+// Looks at copies and kept versions, and opens them for reading. The last target found by its
+// marker and the last few folders opened are kept, so that the files of one folder cost one look
+// each; a link planted after a folder was opened cannot lead out of it. Keep one for one plan or
+// one restore, not longer: an open folder keeps its disk from being unmounted.
+class TBackedUpCopies
+{
+public:
+    // Looks at the copy or kept version at `copy`. `recordedSize`: the size the history records
+    // for it; -1 for a kept version, which the history does not describe.
+    TCopyLook LookAt(const QString &copy, qint64 recordedSize);
+    // Opens it for reading after the same checks: `file` is open only when no problem was found.
+    TCopyLook Open(const QString &copy, qint64 recordedSize, TFileDescriptor &file);
+
+private:
+    // Where the walk to a copy starts, the folders below it and the copy's name.
+    struct TPlace {
+        QString Root;
+        QString Folders;
+        QString Name;
+    };
+    TPlace placeOf(const QString &copy);
+    const TTargetFolder &folderOf(const TPlace &place);
+
+    QString m_markerRoot;
+    // By root and folders, the one used last at the end.
+    std::vector<std::pair<QString, TTargetFolder>> m_folders;
+};
 
 // The problem of a copy of `size` bytes whose history records `recordedSize` (-1: none); empty
 // when they agree.

@@ -376,9 +376,10 @@ void TBackupRun::finishVersions()
     if (m_result.KeptVersions > 0)
         log.AddLog(QStringLiteral("Replaced copies kept: %1 in ").arg(m_result.KeptVersions) +
                    folder + VersionFolderName(m_runStart) + u'/');
+    TLocalVersions local;
     const TPruneResult pruned =
         PruneKeptVersions(m_backupTarget, m_runStart.addDays(-m_keepDays),
-                          m_remote ? static_cast<TVersionStore &>(*m_remote) : LocalVersions());
+                          m_remote ? static_cast<TVersionStore &>(*m_remote) : local);
     for (const QString &run : pruned.Removed)
         log.AddLog(QStringLiteral("Versions older than %1 days removed: ").arg(m_keepDays) +
                    folder + run + u'/');

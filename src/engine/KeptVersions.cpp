@@ -1,6 +1,5 @@
 #include "KeptVersions.h"
 
-#include "BackedUpCopy.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/OwnFiles.h"
 #include "core/platform/TargetFolder.h"
@@ -18,43 +17,6 @@ QString withSlash(const QString &folder)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-class TLocalVersions : public TVersionStore
-{
-public:
-    bool FolderExists(const QString &folder) override { return IsRealFolder(folder); }
-    bool IsLink(const QString &path) override { return IsSymbolicLink(path); }
-    QStringList FoldersIn(const QString &folder) override
-    {
-        const QString path = folder.chopped(1);
-        const qsizetype slash = path.lastIndexOf(u'/');
-        return TTargetFolder::OpenExisting(path.first(slash + 1), path.sliced(slash + 1))
-            .FolderAndLinkNames();
-    }
-    bool CopySizeAndTime(const QString &path, qint64 &size, TFileTime &time) override
-    {
-        const TCopyLook look = LookAtCopy(path, -1);
-        size = look.Size;
-        time = look.Modified;
-        return !look.Missing;
-    }
-    TRemoval RemoveRunFolder(const QString &backupTarget, const QString &run,
-                             QString &link) override
-    {
-        const TTargetFolder versions =
-            TTargetFolder::OpenExisting(backupTarget, VersionsFolderName);
-        if (versions.Outcome() == TTargetFolder::TOutcome::LinkInTheWay) {
-            link = versions.FailedAt();
-            return TRemoval::LinkLeftAlone;
-        }
-        const int error = versions.IsOpen() ? versions.RemoveTree(run) : versions.Error();
-        if (error == ELOOP) {
-            link = withSlash(backupTarget) + VersionsFolderName + u'/' + run;
-            return TRemoval::LinkLeftAlone;
-        }
-        return error == 0 ? TRemoval::Removed : TRemoval::Failed;
-    }
-};
-
 // The run folders of the versions kept in `backupTarget`, oldest first.
 QStringList runFoldersOf(const QString &backupTarget, TVersionStore &store)
 {
@@ -70,10 +32,51 @@ QStringList runFoldersOf(const QString &backupTarget, TVersionStore &store)
 
 } // namespace
 
-TVersionStore &LocalVersions()
+bool TLocalVersions::FolderExists(const QString &folder)
 {
-    static TLocalVersions local;
-    return local;
+    return IsRealFolder(folder);
+}
+
+bool TLocalVersions::IsLink(const QString &path)
+{
+    return IsSymbolicLink(path);
+}
+
+QStringList TLocalVersions::FoldersIn(const QString &folder)
+{
+    const QString path = folder.chopped(1);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return TTargetFolder::OpenExisting(path.first(slash + 1), path.sliced(slash + 1))
+        .FolderAndLinkNames();
+}
+
+TCopyLook TLocalVersions::LookAt(const QString &path, qint64 recordedSize)
+{
+    return m_copies.LookAt(path, recordedSize);
+}
+
+bool TLocalVersions::CopySizeAndTime(const QString &path, qint64 &size, TFileTime &time)
+{
+    const TCopyLook look = LookAt(path, -1);
+    size = look.Size;
+    time = look.Modified;
+    return !look.Missing;
+}
+
+TVersionStore::TRemoval TLocalVersions::RemoveRunFolder(const QString &backupTarget,
+                                                        const QString &run, QString &link)
+{
+    const TTargetFolder versions = TTargetFolder::OpenExisting(backupTarget, VersionsFolderName);
+    if (versions.Outcome() == TTargetFolder::TOutcome::LinkInTheWay) {
+        link = versions.FailedAt();
+        return TRemoval::LinkLeftAlone;
+    }
+    const int error = versions.IsOpen() ? versions.RemoveTree(run) : versions.Error();
+    if (error == ELOOP) {
+        link = withSlash(backupTarget) + VersionsFolderName + u'/' + run;
+        return TRemoval::LinkLeftAlone;
+    }
+    return error == 0 ? TRemoval::Removed : TRemoval::Failed;
 }
 
 QString VersionFolderName(const QDateTime &moment)

@@ -11,6 +11,7 @@
 // put a link there (the version folder itself, or a run folder, pointing at the sources), and
 // pruning through it would empty the folder behind it. A link is left alone and named instead.
 
+#include "BackedUpCopy.h"
 #include "core/platform/FileTime.h"
 #include "core/platform/KernelCopy.h"
 
@@ -68,16 +69,30 @@ public:
                                      QString &link) = 0;
 };
 
-// The local file system's versions.
-TVersionStore &LocalVersions();
+// The local file system's versions, looked at without following links (see TBackedUpCopies,
+// whose folders it keeps open: keep one for one operation).
+class TLocalVersions : public TVersionStore
+{
+public:
+    bool FolderExists(const QString &folder) override;
+    bool IsLink(const QString &path) override;
+    QStringList FoldersIn(const QString &folder) override;
+    bool CopySizeAndTime(const QString &path, qint64 &size, TFileTime &time) override;
+    TRemoval RemoveRunFolder(const QString &backupTarget, const QString &run,
+                             QString &link) override;
+    // What a restore finds at the copy or version `path` (see TBackedUpCopies::LookAt).
+    TCopyLook LookAt(const QString &path, qint64 recordedSize);
+
+private:
+    TBackedUpCopies m_copies;
+};
 
 // The backup target whose versions hold the copy at `copyPath`: the nearest folder above it that
 // holds a version folder; empty when there is none.
-QString VersionsRootOf(const QString &copyPath, TVersionStore &store = LocalVersions());
+QString VersionsRootOf(const QString &copyPath, TVersionStore &store);
 
 // The versions kept of the copy at `copyPath`, oldest first.
-std::vector<TKeptVersion> KeptVersionsOf(const QString &copyPath,
-                                         TVersionStore &store = LocalVersions());
+std::vector<TKeptVersion> KeptVersionsOf(const QString &copyPath, TVersionStore &store);
 
 struct TPruneResult {
     // The names of the run folders removed, and of those that could not be removed.
@@ -90,4 +105,4 @@ struct TPruneResult {
 // Removes the run folders of `backupTarget`'s versions that were made before `limit`: real
 // folders whose names are exactly run folder names.
 TPruneResult PruneKeptVersions(const QString &backupTarget, const QDateTime &limit,
-                               TVersionStore &store = LocalVersions());
+                               TVersionStore &store);

@@ -49,11 +49,11 @@ QString baseOf(const QString &file, const QStringList &paths)
 
 // Where the copy `copy` and its versions lie: the local file system, or its remote (nullptr when
 // that cannot be used).
-TVersionStore *storeOf(const QString &copy, TRemoteCopies &remotes)
+TVersionStore *storeOf(const QString &copy, TRemoteCopies &remotes, TLocalVersions &local)
 {
     if (IsRemoteTarget(copy))
         return remotes.For(copy);
-    return &LocalVersions();
+    return &local;
 }
 
 // The size a history record gives; -1 where it holds no number.
@@ -79,12 +79,10 @@ QString itemFolderOf(const QString &source, const QStringList &itemFolders)
     return found;
 }
 
-// What is at `copy`, and why it may not be restored (see TCopyLook). A remote shows regular
-// files only, and their sizes.
-TCopyLook lookAtCopy(const QString &copy, qint64 recordedSize, TVersionStore &store)
+// What is at the copy `copy` on a remote, and why it may not be restored (see TCopyLook): a
+// remote shows regular files only, and their sizes.
+TCopyLook lookAtRemoteCopy(const QString &copy, qint64 recordedSize, TVersionStore &store)
 {
-    if (!IsRemoteTarget(copy))
-        return LookAtCopy(copy, recordedSize);
     TCopyLook look;
     look.Missing = !store.CopySizeAndTime(copy, look.Size, look.Modified);
     if (!look.Missing)
@@ -95,9 +93,10 @@ TCopyLook lookAtCopy(const QString &copy, qint64 recordedSize, TVersionStore &st
 // The copy of `file` to restore: the current copy, or with a moment, the version a run replaced
 // after it (the current copy when none was). False when there is none that was backed up by
 // then; a copy that is there but not fit to restore sets the file's Problem.
-bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
+bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes,
+                TLocalVersions &local)
 {
-    TVersionStore *store = storeOf(file.Copy, remotes);
+    TVersionStore *store = storeOf(file.Copy, remotes, local);
     if (!store)
         return false;
     if (at.isValid()) {
@@ -110,7 +109,9 @@ bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
             break;
         }
     }
-    const TCopyLook look = lookAtCopy(file.Copy, file.RecordedSize, *store);
+    const TCopyLook look = IsRemoteTarget(file.Copy)
+                               ? lookAtRemoteCopy(file.Copy, file.RecordedSize, *store)
+                               : local.LookAt(file.Copy, file.RecordedSize);
     file.Size = look.Size;
     file.Modified = look.Modified;
     file.Problem = look.Problem;
@@ -144,7 +145,8 @@ TRestoreFile::TAction actionFor(const TRestoreFile &file, const TRestoreRequest 
 
 std::vector<TKeptVersion> VersionsOfCopy(const QString &copy, TRemoteCopies &remotes)
 {
-    TVersionStore *store = storeOf(copy, remotes);
+    TLocalVersions local;
+    TVersionStore *store = storeOf(copy, remotes, local);
     if (!store)
         return {};
     std::vector<TKeptVersion> versions = KeptVersionsOf(copy, *store);
@@ -159,6 +161,7 @@ std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestor
                                       TRemoteCopies &remotes, const QStringList &itemFolders)
 {
     std::vector<TRestoreFile> plan;
+    TLocalVersions local;
     const QString toFolder = request.ToFolder.isEmpty() || request.ToFolder.endsWith(u'/')
                                  ? request.ToFolder
                                  : request.ToFolder + u'/';
@@ -177,7 +180,7 @@ std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestor
             toFolder.isEmpty() ? file.Source : toFolder + file.Source.sliced(base.size());
         file.DestinationRoot =
             toFolder.isEmpty() ? itemFolderOf(file.Source, itemFolders) : toFolder;
-        file.Action = chooseCopy(file, request.At, remotes) && file.Problem.isEmpty()
+        file.Action = chooseCopy(file, request.At, remotes, local) && file.Problem.isEmpty()
                           ? actionFor(file, request)
                           : TRestoreFile::TAction::NoCopy;
         plan.push_back(std::move(file));
@@ -277,8 +280,10 @@ TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folde
     return result;
 }
 
-// Copies one file of the plan to its destination, making its folder as needed.
-TCopyResult restoreOne(const TRestoreFile &file, FrontEnd &front, TRemoteCopies &remotes)
+// Copies one file of the plan to its destination, making its folder as needed. Local copies are
+// read through `copies`.
+TCopyResult restoreOne(const TRestoreFile &file, FrontEnd &front, TRemoteCopies &remotes,
+                       TBackedUpCopies &copies)
 {
     const QString folder = FolderPart(file.Destination);
     const QString name = file.Destination.sliced(folder.size());
@@ -291,7 +296,7 @@ TCopyResult restoreOne(const TRestoreFile &file, FrontEnd &front, TRemoteCopies 
     if (IsRemoteTarget(file.Copy))
         return fetchRemoteCopy(file, open, folder, name, front, remotes);
     TFileDescriptor copy(-1);
-    const TCopyLook look = OpenCopy(file.Copy, file.RecordedSize, copy);
+    const TCopyLook look = copies.Open(file.Copy, file.RecordedSize, copy);
     if (look.Missing)
         return {false, ENOENT, CopyFailureText(ENOENT)};
     if (!look.Problem.isEmpty())
@@ -328,6 +333,8 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
     front.echoStatus(QStringLiteral("Restoring ..."));
     front.ProgressCopyStart(QStringLiteral("Restoring files ... "), totalSize, totalFiles);
     qint64 done = 0;
+    // For this restore only: the folders it holds open keep the target's disk busy.
+    TBackedUpCopies copies;
     for (const TRestoreFile &file : plan) {
         if (!file.Copies()) {
             if (file.Action == TRestoreFile::TAction::NoCopy)
@@ -339,7 +346,7 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
         }
         if (result.Stopped || result.TargetError != 0)
             continue;
-        const TCopyResult copy = restoreOne(file, front, remotes);
+        const TCopyResult copy = restoreOne(file, front, remotes, copies);
         ++done;
         result.Bytes += file.Size;
         if (copy.Copied) {

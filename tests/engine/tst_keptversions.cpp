@@ -125,7 +125,8 @@ void TestKeptVersions::threeRunsKeepThreeVersionsAndTheAgeLimitRemovesTheOldest(
         if (run > 0)
             dateNewestRun(f, now.addDays(-ageInDays[run]));
     }
-    const std::vector<TKeptVersion> versions = KeptVersionsOf(f.Target + "docs/a.txt");
+    TLocalVersions local;
+    const std::vector<TKeptVersion> versions = KeptVersionsOf(f.Target + "docs/a.txt", local);
     QCOMPARE(versions.size(), size_t(3));
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(readBytes(versions[i].Path), contents[i]);
