@@ -739,9 +739,7 @@ private:
         case TRunOutcome::NoNewFiles:
             break;
         }
-        return result.Errors > 0 || result.SourceErrors > 0 || result.LinkErrors > 0
-                   ? ecCopiesFailed
-                   : ecDone;
+        return result.HasFailures() ? ecCopiesFailed : ecDone;
     }
 
     int restore(int row, const QStringList &paths)

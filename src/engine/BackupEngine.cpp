@@ -1,6 +1,7 @@
 #include "BackupEngine.h"
 
 #include "FrontEnd.h"
+#include "ItemSearch.h"
 #include "RemoteCopies.h"
 #include "RemoteTarget.h"
 #include "TargetIdentity.h"
@@ -99,9 +100,9 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder, bool useHi
     const bool historyStandsForTarget =
         useHistory && (IsRemoteTarget(target) ||
                        CheckTargetIdentity(store, log, idKey, target) != TTargetState::Replaced);
-    TBackupResult result = TBackupRun(m_context, historyStandsForTarget)
-                               .GoBackup(idKey, target, fileConflict, dirStruct);
-    saveHistory(result, target);
+    TBackupRun run(m_context, historyStandsForTarget);
+    TBackupResult result = run.GoBackup(idKey, target, fileConflict, dirStruct);
+    saveHistory(result, target, run.TargetAtStart());
     log.AddLog(QStringLiteral("***** Backup End *****"));
     for (int i = 0; i < 3; ++i)
         log.AddLog(QString());
@@ -115,8 +116,16 @@ TBackupResult BackupEngine::runBackup(int row, const QString &folder, bool useHi
     return result;
 }
 
-void BackupEngine::saveHistory(TBackupResult &result, const QString &target)
+void BackupEngine::saveHistory(TBackupResult &result, const QString &target,
+                               const TTargetFingerprint &targetAtStart)
 {
+    // Once more just before the records are written: a summary may have waited for the user.
+    if (!TargetStillThere(result, m_context.Log, target, targetAtStart)) {
+        // The history stays open after a run: its records of this one must not reach a later
+        // save.
+        m_context.History.CloseHistory();
+        return;
+    }
     // The history claims the copies as backed up, so they reach the target disk first: one
     // flush of its file system after the run, not one sync per copied file.
     // A remote copy has arrived once its move to its name was answered.
@@ -164,9 +173,10 @@ BackupEngine::runRestore(int row, const TRestoreRequest &request,
     if (agreedPlan) {
         report.Plan = std::move(*agreedPlan);
     } else {
+        const QString idKey = store.ProfileList.GetTokenStr(row, "IDKey");
         HistoryStore history;
-        history.LoadList(store.HistFileName(store.ProfileList.GetTokenStr(row, "IDKey")));
-        report.Plan = PlanRestore(history, request, remotes);
+        history.LoadList(store.HistFileName(idKey));
+        report.Plan = PlanRestore(history, request, remotes, ItemFoldersOf(store, idKey));
         report.RemoteFailure = remotes.Failure();
         if (dryRun || !report.RemoteFailure.isEmpty())
             return report;

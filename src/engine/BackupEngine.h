@@ -84,9 +84,11 @@ private:
     bool begin();
     bool validRow(int row) const;
     TBackupResult runBackup(int row, const QString &folder, bool useHistory);
-    // Flushes the target's file system and saves the history; a failure is noted in `result`
-    // and in the log.
-    void saveHistory(TBackupResult &result, const QString &target);
+    // Flushes the target's file system and saves the history, unless the target is no longer the
+    // one the run started with (then the run's records are dropped); a failure is noted in
+    // `result` and in the log.
+    void saveHistory(TBackupResult &result, const QString &target,
+                     const TTargetFingerprint &targetAtStart);
     // Restores `agreedPlan`, or plans the restore of `request` first (and with `dryRun` only
     // plans).
     TRestoreReport runRestore(int row, const TRestoreRequest &request,

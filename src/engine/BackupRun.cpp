@@ -81,10 +81,27 @@ void TBackupResult::NoteSaveFailure(const QString &message, bool noSpace)
     SaveNoSpace = noSpace;
 }
 
+bool TBackupResult::HasFailures() const
+{
+    return Errors > 0 || SourceErrors > 0 || LinkErrors > 0 || Changed > 0 || VersionLinks > 0;
+}
+
 void LogSaveFailure(TBackupResult &result, LogBuffer &log, const QString &message, bool noSpace)
 {
     result.NoteSaveFailure(message, noSpace);
     log.AddLog(QStringLiteral("Error: ") + message);
+}
+
+bool TargetStillThere(TBackupResult &result, LogBuffer &log, const QString &target,
+                      const TTargetFingerprint &atStart)
+{
+    if (result.TargetLost)
+        return false;
+    if (IsRemoteTarget(target) || TargetFingerprintOf(target) == atStart)
+        return true;
+    result.TargetLost = true;
+    LogSaveFailure(result, log, QStringLiteral("The target disappeared during the backup"), false);
+    return false;
 }
 
 TBackupRun::TBackupRun(TEngineContext &context, bool CheckInHist)
@@ -109,6 +126,7 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     const quint32 startTick = TickCount();
     if (IsRemoteTarget(BackupTarget))
         m_remote = std::make_unique<TRemoteTarget>(BackupTarget);
+    m_targetAtStart = m_remote ? TTargetFingerprint() : TargetFingerprintOf(BackupTarget);
     const auto finish = qScopeGuard([this, &front] {
         SharedFileSearchers().Reset(true);
         front.ProgressClose();
@@ -134,11 +152,6 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
                        m_keepDays > 0, m_remote ? *m_remote : LocalTargets());
 
     runPhases(IDKey, DirStruct, startTick);
-    // A remote is pruned only by a run that talked to it: with the history, a run that finds
-    // nothing changed makes no request to the server at all.
-    if (m_keepDays > 0 && m_result.Outcome != TRunOutcome::Stopped && !UserStopped() &&
-        (!m_remote || m_remote->Connected()))
-        finishVersions();
     // The run has seen the stop and ends because of it; one that came after its last poll still
     // turns the run into a stopped one rather than being lost.
     if (TakeStopRequest() &&
@@ -175,7 +188,7 @@ void TBackupRun::runPhases(const QString &IDKey, TDirStruct DirStruct, quint32 s
                                     QStringLiteral("\r\nNew files: 0\r\n\r\n"
                                                    "No new files need to backup!\r\n") +
                                     sourceErrorNote());
-        if (m_result.SourceErrors > 0 || m_result.LinkErrors > 0)
+        if (m_result.HasFailures())
             front.ShowLogsWindow();
         return;
     }
@@ -189,7 +202,8 @@ void TBackupRun::runPhases(const QString &IDKey, TDirStruct DirStruct, quint32 s
     const TRunOutcome outcome = stopped                     ? TRunOutcome::Stopped
                                 : m_result.TargetError != 0 ? TRunOutcome::TargetFailed
                                                             : TRunOutcome::Done;
-    storeStatistics(IDKey);
+    if (TargetStillThere(m_result, m_context.Log, m_backupTarget, m_targetAtStart))
+        storeStatistics(IDKey);
     m_context.Log.AddLog(
         QStringLiteral("Copied = %1,  Error = %2").arg(m_result.Copied).arg(m_result.Errors));
     if (outcome == TRunOutcome::TargetFailed)
@@ -205,7 +219,7 @@ void TBackupRun::runPhases(const QString &IDKey, TDirStruct DirStruct, quint32 s
                                    m_result.CopiedBytes, m_result.Errors);
         if (m_result.SourceErrors > 0)
             front.ShowMessageDialog(QStringLiteral("Sources Missing"), sourceErrorNote().sliced(2));
-        if (m_result.Errors > 0 || m_result.SourceErrors > 0 || m_result.LinkErrors > 0)
+        if (m_result.HasFailures())
             front.ShowLogsWindow();
     }
     showClosingStatus(startTick);
@@ -231,6 +245,12 @@ bool TBackupRun::remoteFailed()
 void TBackupRun::announceEnd(TRunOutcome outcome)
 {
     m_result.Outcome = outcome;
+    // Before the end is told: a link found there fails the run. A remote is pruned only by a run
+    // that talked to it: with the history, a run that finds nothing changed makes no request to
+    // the server at all.
+    if (m_keepDays > 0 && outcome != TRunOutcome::Stopped && !UserStopped() &&
+        !m_result.TargetLost && (!m_remote || m_remote->Connected()))
+        finishVersions();
     const DataStore &store = m_context.Store;
     const QString name = store.ProfileList.GetTokenStr(store.FindProfile(m_idKey), "Name");
     m_context.Front.BackupEnded(MakeRunNotice(name, {BackupEngine::TBackupStatus::Ran, m_result}));
@@ -356,17 +376,25 @@ void TBackupRun::finishVersions()
     if (m_result.KeptVersions > 0)
         log.AddLog(QStringLiteral("Replaced copies kept: %1 in ").arg(m_result.KeptVersions) +
                    folder + VersionFolderName(m_runStart) + u'/');
-    QStringList failed;
-    const QStringList removed =
-        PruneKeptVersions(m_backupTarget, m_runStart.addDays(-m_keepDays), failed,
-                          m_remote ? static_cast<TVersionStore &>(*m_remote) : LocalVersions());
-    for (const QString &run : removed)
+    TLocalVersions local;
+    const TPruneResult pruned =
+        PruneKeptVersions(m_backupTarget, m_runStart.addDays(-m_keepDays),
+                          m_remote ? static_cast<TVersionStore &>(*m_remote) : local);
+    for (const QString &run : pruned.Removed)
         log.AddLog(QStringLiteral("Versions older than %1 days removed: ").arg(m_keepDays) +
                    folder + run + u'/');
-    for (const QString &run : failed)
+    for (const QString &run : pruned.Failed)
         log.AddLog(QStringLiteral("Error: Versions older than %1 days could not be removed: ")
                        .arg(m_keepDays) +
                    folder + run + u'/');
+    for (const QString &link : pruned.LinksLeftAlone)
+        log.AddLog(QStringLiteral("Error: ") + link + QStringLiteral(" is a link, left alone"));
+    m_result.VersionLinks += pruned.LinksLeftAlone.size();
+}
+
+bool TBackupRun::changedSinceRead(const TWorkItem &item, const TCopyResult &copy)
+{
+    return copy.SourceSize != item.Size || copy.SourceModified != item.Time;
 }
 
 std::shared_ptr<const TTargetFolder> TBackupRun::openTargetFolder(const QString &folder)
@@ -664,8 +692,13 @@ bool TBackupRun::pollRemoteCopy(TRemoteCopy &copy)
             m_remote->Arrive(target, keep ? keep->Root + keep->Relative : QString(), error);
         copy.Result.Copied = arrival != TRemoteTarget::TArrival::Failed;
         copy.Result.KeptReplaced = arrival == TRemoteTarget::TArrival::ArrivedKeeping;
-        if (copy.Result.Copied)
+        if (copy.Result.Copied) {
+            // rclone fails a job whose source changes while it reads it; a change before it
+            // opened the file shows here.
+            RegularFileSizeAndTime(copy.Item->Source(), copy.Result.SourceSize,
+                                   copy.Result.SourceModified);
             return true;
+        }
     }
     m_remote->RemovePart(target);
     copy.Result.FailureText = StopFlag != RunFlagOff ? CopyFailureText(ECANCELED) : error;
@@ -717,6 +750,13 @@ bool TBackupRun::recordCopy(const TWorkItem &item, const TCopyResult &copy)
         m_result.CopiedBytes += item.Size;
         if (copy.KeptReplaced)
             ++m_result.KeptVersions;
+        // The copy is the best there is, but no record may claim it: the next run copies again.
+        if (changedSinceRead(item, copy)) {
+            ++m_result.Changed;
+            m_context.Log.AddLog(QStringLiteral("Error: Changed during the copy: ") +
+                                 item.Source());
+            return true;
+        }
         if (!m_context.History.AddHistory(item.Source(), item.TargetFolder(), item.SizeText(),
                                           item.DateText()))
             LogNotRecorded(m_context.Log, item.Source());

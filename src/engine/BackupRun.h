@@ -6,6 +6,7 @@
 
 #include "EngineContext.h"
 #include "NewFileDecision.h"
+#include "TargetIdentity.h"
 #include "TargetMapping.h"
 #include "core/platform/KernelCopy.h"
 #include "core/platform/TargetFolder.h"
@@ -67,11 +68,26 @@ struct TBackupResult {
     int TargetError = 0;
     // Previous copies the run replaced and kept in its version folder.
     qint64 KeptVersions = 0;
+    // Files that changed while they were copied: their copies stay in the target, but no history
+    // record claims them, so the next run copies them again.
+    qint64 Changed = 0;
+    // Links found in place of the version folder or of a run folder, which pruning left alone.
+    qint64 VersionLinks = 0;
+    // The backup target was gone or another one as the run ended (unmounted, replaced): nothing
+    // of the run is recorded.
+    bool TargetLost = false;
+
+    // Something failed or was left out (the run's status is 1 unless a graver outcome holds).
+    bool HasFailures() const;
 };
 
 // Notes a record of the run that could not be saved, in the result and as an "Error: " line of
 // the log.
 void LogSaveFailure(TBackupResult &result, LogBuffer &log, const QString &message, bool noSpace);
+// False when the local backup target `target` (a remote is not checked) is no longer the one
+// `atStart` describes; the result and the log then say so, once.
+bool TargetStillThere(TBackupResult &result, LogBuffer &log, const QString &target,
+                      const TTargetFingerprint &atStart);
 
 class TBackupRun
 {
@@ -86,6 +102,8 @@ public:
     // removes the versions older than that.
     TBackupResult GoBackup(const QString &IDKey, const QString &BackupTarget,
                            TFileConflict FileConflict, TDirStruct DirStruct);
+    // The local target as the run started, to be checked again before anything is recorded.
+    const TTargetFingerprint &TargetAtStart() const { return m_targetAtStart; }
 
 private:
     // The phases of the run; their outcome is left in m_result.
@@ -102,6 +120,9 @@ private:
     const TKeptVersionPlace *versionPlaceOf(const TWorkItem &item);
     // Logs the versions the run kept and removes those older than the profile keeps them.
     void finishVersions();
+    // The source of `item` changed after the run read it, so `copy` may hold other content than
+    // a record would claim.
+    static bool changedSinceRead(const TWorkItem &item, const TCopyResult &copy);
     void logFailure(const QString &source, const QString &target, const QString &text);
     // False, after telling the user, when the new files do not fit.
     bool checkFreeSpace();
@@ -179,6 +200,8 @@ private:
     qint64 m_keepDays = 0;
     QDateTime m_runStart;
     TKeptVersionPlace m_versionPlace;
+    // The local target as the run started.
+    TTargetFingerprint m_targetAtStart;
     // The first few source errors, for the message that names them.
     QStringList m_sourceErrorTexts;
 };

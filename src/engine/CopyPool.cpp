@@ -85,7 +85,7 @@ void TCopyPool::work()
             m_queue.pop_front();
         }
         if (!holdWhilePaused()) {
-            copy->m_result = {false, ECANCELED};
+            copy->m_result = {.Error = ECANCELED};
         } else {
             copy->m_result = CopyFileReplacing(
                 copy->Source, *copy->Folder, copy->Name, m_abandoned,

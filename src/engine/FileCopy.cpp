@@ -21,27 +21,50 @@ QString CopyFailureText(int error)
     return text;
 }
 
+namespace
+{
+
+// Reports each chunk, keeps the windows alive and holds the copy while the user pauses.
+TKernelCopyProgress progressTo(FrontEnd &frontEnd)
+{
+    return [&frontEnd](qint64 fileSize, qint64 copied) {
+        frontEnd.ProgressFileUpdate(fileSize, copied);
+        PumpEvents();
+        WaitWhilePaused();
+    };
+}
+
+} // namespace
+
 TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
                         FrontEnd &frontEnd, bool TargetSeenMissing,
                         const TKeptVersionPlace *KeepReplaced)
 {
     PumpEvents();
-    const TKernelCopyResult result = CopyFileReplacing(
-        Source, Folder, Target, StopFlag,
-        [&frontEnd](qint64 fileSize, qint64 copied) {
-            frontEnd.ProgressFileUpdate(fileSize, copied);
-            PumpEvents();
-            WaitWhilePaused();
-        },
-        TargetSeenMissing, KeepReplaced);
-    return CopyResultOf(result);
+    return CopyResultOf(CopyFileReplacing(Source, Folder, Target, StopFlag, progressTo(frontEnd),
+                                          TargetSeenMissing, KeepReplaced));
+}
+
+TCopyResult CopyOneFile(const TFileDescriptor &Source, const TTargetFolder &Folder,
+                        const QString &Target, FrontEnd &frontEnd, bool TargetSeenMissing)
+{
+    PumpEvents();
+    return CopyResultOf(CopyFileReplacing(Source, Folder, Target, StopFlag, progressTo(frontEnd),
+                                          TargetSeenMissing));
 }
 
 TCopyResult CopyResultOf(const TKernelCopyResult &result)
 {
     if (result.Copied)
-        return {true, 0, QString(), result.KeptReplaced};
+        return {true, 0, QString(), result.KeptReplaced, result.SourceSize, result.SourceModified};
+    if (!result.LinkInTheWay.isEmpty())
+        return LinkInTheWayFailure(result.Error, result.LinkInTheWay);
     return {false, result.Error, CopyFailureText(result.Error)};
+}
+
+TCopyResult LinkInTheWayFailure(int Error, const QString &path)
+{
+    return {false, Error, QStringLiteral("A symbolic link is in the way: ") + path};
 }
 
 TCopyResult TargetFolderFailure(const TTargetFolder &Folder)
@@ -50,8 +73,7 @@ TCopyResult TargetFolderFailure(const TTargetFolder &Folder)
     case TTargetFolder::TOutcome::LeavesTarget:
         return {false, Folder.Error(), QStringLiteral("The target path leaves the backup target")};
     case TTargetFolder::TOutcome::LinkInTheWay:
-        return {false, Folder.Error(),
-                QStringLiteral("A symbolic link is in the way: ") + Folder.FailedAt()};
+        return LinkInTheWayFailure(Folder.Error(), Folder.FailedAt());
     case TTargetFolder::TOutcome::Opened:
     case TTargetFolder::TOutcome::Failed:
         break;

@@ -20,6 +20,9 @@ struct TCopyResult {
     QString FailureText;
     // The previous copy was kept in the version folder.
     bool KeptReplaced = false;
+    // The source's size and last-write time once it was copied (see TKernelCopyResult).
+    qint64 SourceSize = 0;
+    TFileTime SourceModified = 0;
 };
 
 // Copies `Source` to the file named `Target` in the open target folder. An existing target is
@@ -28,6 +31,9 @@ struct TCopyResult {
 TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
                         FrontEnd &frontEnd, bool TargetSeenMissing = false,
                         const TKeptVersionPlace *KeepReplaced = nullptr);
+// The same from a source the caller has opened and checked.
+TCopyResult CopyOneFile(const TFileDescriptor &Source, const TTargetFolder &Folder,
+                        const QString &Target, FrontEnd &frontEnd, bool TargetSeenMissing = false);
 
 // The outcome of a kernel copy as the run reports it.
 TCopyResult CopyResultOf(const TKernelCopyResult &result);
@@ -35,6 +41,8 @@ TCopyResult CopyResultOf(const TKernelCopyResult &result);
 // Why a target folder could not be opened: a path that leaves the backup target, a symbolic link
 // in the way, or the system's text for the error (as CopyFailureText gives it).
 TCopyResult TargetFolderFailure(const TTargetFolder &Folder);
+// The failure of a copy that met a symbolic link at `path` where a folder belongs.
+TCopyResult LinkInTheWayFailure(int Error, const QString &path);
 
 // The failure text for the system error `error`: its message without trailing blanks, control
 // characters and dots, or "User Break. " while a stop is requested.

@@ -184,7 +184,8 @@ QByteArray EncodeBackupEnd(const BackupEngine::TBackupReport &report, bool stopp
                               number(result.CopiedBytes), number(result.Errors),
                               number(result.SourceErrors), number(result.LinkErrors),
                               number(result.TargetError), number(result.SaveNoSpace),
-                              result.SaveError, number(stopped)});
+                              result.SaveError, number(stopped), number(result.Changed),
+                              number(result.VersionLinks)});
 }
 
 QByteArray EncodeScanEnd(std::optional<TScanOutcome> outcome, bool stopped)
@@ -198,7 +199,7 @@ std::optional<TRelayedEnd> DecodeRelayedEnd(const TChannelLine &line)
     const QStringList &f = line.Fields;
     const auto n = [&f](qsizetype i) { return f[i].toLongLong(); };
     TRelayedEnd end;
-    if (line.Word == kBackupEndWord && f.size() == 13) {
+    if (line.Word == kBackupEndWord && f.size() == 15) {
         end.IsBackup = true;
         end.Report.Status = BackupEngine::TBackupStatus(n(0));
         TBackupResult &result = end.Report.Result;
@@ -214,6 +215,8 @@ std::optional<TRelayedEnd> DecodeRelayedEnd(const TChannelLine &line)
         result.SaveNoSpace = n(10) != 0;
         result.SaveError = f[11];
         end.Stopped = n(12) != 0;
+        result.Changed = n(13);
+        result.VersionLinks = n(14);
         return end;
     }
     if (line.Word == kScanEndWord && f.size() == 2) {

@@ -6,11 +6,25 @@
 #include "core/platform/SystemError.h"
 #include "logs/LogBuffer.h"
 
-TStrList LoadItemList(const DataStore &store, const QString &IDKey, LogBuffer &log)
+namespace
+{
+
+// The profile's item list as stored, less the lines that name no path (left in `unreadable`).
+TStrList storedItems(const DataStore &store, const QString &IDKey, QStringList &unreadable)
 {
     TStrList list = MakeItemList();
     list.LoadFromFile(store.ItemListFileName(IDKey));
-    for (const QString &line : TakeUnreadableItems(list))
+    unreadable = TakeUnreadableItems(list);
+    return list;
+}
+
+} // namespace
+
+TStrList LoadItemList(const DataStore &store, const QString &IDKey, LogBuffer &log)
+{
+    QStringList unreadable;
+    TStrList list = storedItems(store, IDKey, unreadable);
+    for (const QString &line : unreadable)
         log.AddLog(QStringLiteral("Item line without a path skipped: \"") + line + u'"');
     NormalizeItemList(list);
     return list;
@@ -37,6 +51,16 @@ TItemSearch ItemSearchOf(const TStrList &items, int index)
     if (!item.BasePath.endsWith(u'/'))
         item.BasePath += u'/';
     return item;
+}
+
+QStringList ItemFoldersOf(const DataStore &store, const QString &IDKey)
+{
+    QStringList unreadable;
+    const TStrList items = storedItems(store, IDKey, unreadable);
+    QStringList folders;
+    for (int i = 0; i < items.Count(); ++i)
+        folders.append(ItemSearchOf(items, i).BasePath);
+    return folders;
 }
 
 TProfileSearch ProfileSearchOf(const DataStore &store, const QString &IDKey,

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class DataStore;
@@ -27,6 +28,9 @@ struct TItemSearch {
     bool IsDir = false;
 };
 TItemSearch ItemSearchOf(const TStrList &items, int index);
+// The folders the items of the profile `IDKey` search (each ends with "/"), read without a log:
+// a restore takes the part of a path down to them as the user's own.
+QStringList ItemFoldersOf(const DataStore &store, const QString &IDKey);
 
 // A folder that no search of a profile enters: a backup must never back up its own copies or
 // the program's data.

@@ -2,9 +2,10 @@
 
 #include "core/platform/FileSystem.h"
 #include "core/platform/OwnFiles.h"
+#include "core/platform/TargetFolder.h"
 
-#include <QDir>
 #include <algorithm>
+#include <cerrno>
 
 namespace
 {
@@ -15,21 +16,6 @@ QString withSlash(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
-
-class TLocalVersions : public TVersionStore
-{
-public:
-    bool FolderExists(const QString &folder) override { return ::FolderExists(folder); }
-    QStringList FoldersIn(const QString &folder) override
-    {
-        return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
-    bool RegularFileSizeAndTime(const QString &path, qint64 &size, TFileTime &time) override
-    {
-        return ::RegularFileSizeAndTime(path, size, time);
-    }
-    bool RemoveFolder(const QString &folder) override { return QDir(folder).removeRecursively(); }
-};
 
 // The run folders of the versions kept in `backupTarget`, oldest first.
 QStringList runFoldersOf(const QString &backupTarget, TVersionStore &store)
@@ -46,10 +32,51 @@ QStringList runFoldersOf(const QString &backupTarget, TVersionStore &store)
 
 } // namespace
 
-TVersionStore &LocalVersions()
+bool TLocalVersions::FolderExists(const QString &folder)
 {
-    static TLocalVersions local;
-    return local;
+    return IsRealFolder(folder);
+}
+
+bool TLocalVersions::IsLink(const QString &path)
+{
+    return IsSymbolicLink(path);
+}
+
+QStringList TLocalVersions::FoldersIn(const QString &folder)
+{
+    const QString path = folder.chopped(1);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return TTargetFolder::OpenExisting(path.first(slash + 1), path.sliced(slash + 1))
+        .FolderAndLinkNames();
+}
+
+TCopyLook TLocalVersions::LookAt(const QString &path, qint64 recordedSize)
+{
+    return m_copies.LookAt(path, recordedSize);
+}
+
+bool TLocalVersions::CopySizeAndTime(const QString &path, qint64 &size, TFileTime &time)
+{
+    const TCopyLook look = LookAt(path, -1);
+    size = look.Size;
+    time = look.Modified;
+    return !look.Missing;
+}
+
+TVersionStore::TRemoval TLocalVersions::RemoveRunFolder(const QString &backupTarget,
+                                                        const QString &run, QString &link)
+{
+    const TTargetFolder versions = TTargetFolder::OpenExisting(backupTarget, VersionsFolderName);
+    if (versions.Outcome() == TTargetFolder::TOutcome::LinkInTheWay) {
+        link = versions.FailedAt();
+        return TRemoval::LinkLeftAlone;
+    }
+    const int error = versions.IsOpen() ? versions.RemoveTree(run) : versions.Error();
+    if (error == ELOOP) {
+        link = withSlash(backupTarget) + VersionsFolderName + u'/' + run;
+        return TRemoval::LinkLeftAlone;
+    }
+    return error == 0 ? TRemoval::Removed : TRemoval::Failed;
 }
 
 QString VersionFolderName(const QDateTime &moment)
@@ -90,7 +117,7 @@ std::vector<TKeptVersion> KeptVersionsOf(const QString &copyPath, TVersionStore 
     for (const QString &run : runFoldersOf(root, store)) {
         TKeptVersion version;
         version.Path = root + VersionsFolderName + u'/' + run + u'/' + relative;
-        if (!store.RegularFileSizeAndTime(version.Path, version.Size, version.Modified))
+        if (!store.CopySizeAndTime(version.Path, version.Size, version.Modified))
             continue;
         version.ReplacedAt = VersionFolderTime(run);
         versions.push_back(std::move(version));
@@ -98,18 +125,32 @@ std::vector<TKeptVersion> KeptVersionsOf(const QString &copyPath, TVersionStore 
     return versions;
 }
 
-QStringList PruneKeptVersions(const QString &backupTarget, const QDateTime &limit,
-                              QStringList &failed, TVersionStore &store)
+TPruneResult PruneKeptVersions(const QString &backupTarget, const QDateTime &limit,
+                               TVersionStore &store)
 {
-    QStringList removed;
-    const QString versions = withSlash(backupTarget) + VersionsFolderName + u'/';
+    TPruneResult result;
+    const QString versions = withSlash(backupTarget) + VersionsFolderName;
+    if (store.IsLink(versions)) {
+        result.LinksLeftAlone.append(versions);
+        return result;
+    }
     for (const QString &run : runFoldersOf(backupTarget, store)) {
         if (VersionFolderTime(run) >= limit)
             break;
-        if (store.RemoveFolder(versions + run))
-            removed.append(run);
-        else
-            failed.append(run);
+        QString link;
+        switch (store.RemoveRunFolder(backupTarget, run, link)) {
+        case TVersionStore::TRemoval::Removed:
+            result.Removed.append(run);
+            break;
+        case TVersionStore::TRemoval::Failed:
+            result.Failed.append(run);
+            break;
+        case TVersionStore::TRemoval::LinkLeftAlone:
+            // Once, should the version folder itself have become a link meanwhile.
+            if (!result.LinksLeftAlone.contains(link))
+                result.LinksLeftAlone.append(link);
+            break;
+        }
     }
-    return removed;
+    return result;
 }

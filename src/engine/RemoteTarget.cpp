@@ -199,16 +199,20 @@ QStringList TRemoteTarget::FoldersIn(const QString &folder)
     return names;
 }
 
-bool TRemoteTarget::RemoveFolder(const QString &folder)
+TVersionStore::TRemoval TRemoteTarget::RemoveRunFolder(const QString &backupTarget,
+                                                       const QString &run, QString &)
 {
     // What was listed may have gone with it.
     m_listedFolder.clear();
     m_listing.clear();
     m_folderExists.clear();
     m_foldersIn.clear();
+    const QString folder = backupTarget + VersionsFolderName + u'/' + run;
     return call(QStringLiteral("operations/purge"),
                 {{QStringLiteral("fs"), m_remote}, {QStringLiteral("remote"), remotePath(folder)}})
-        .Ok();
+                   .Ok()
+               ? TRemoval::Removed
+               : TRemoval::Failed;
 }
 
 bool TRemoteTarget::KeepsTimes()

@@ -50,14 +50,18 @@ public:
     // TTargetLookup, from a listing of each target folder (one request per folder). A folder
     // that cannot be listed counts as empty and records the failure.
     bool Exists(const QString &target) override;
-    // Also TVersionStore's.
     bool RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time) override;
     bool KeepsTimes() override;
 
     // TVersionStore, for the versions kept on the server.
     bool FolderExists(const QString &folder) override;
+    bool CopySizeAndTime(const QString &path, qint64 &size, TFileTime &time) override
+    {
+        return RegularFileSizeAndTime(path, size, time);
+    }
     QStringList FoldersIn(const QString &folder) override;
-    bool RemoveFolder(const QString &folder) override;
+    TRemoval RemoveRunFolder(const QString &backupTarget, const QString &run,
+                             QString &link) override;
 
     // One file's copy: starts the rclone job that copies `source` to the temporary name of
     // `target`. The job's number, or nothing with the reason in `error`.

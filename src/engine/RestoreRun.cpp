@@ -1,5 +1,6 @@
 #include "RestoreRun.h"
 
+#include "BackedUpCopy.h"
 #include "FileCopy.h"
 #include "FrontEnd.h"
 #include "KeptVersions.h"
@@ -48,19 +49,54 @@ QString baseOf(const QString &file, const QStringList &paths)
 
 // Where the copy `copy` and its versions lie: the local file system, or its remote (nullptr when
 // that cannot be used).
-TVersionStore *storeOf(const QString &copy, TRemoteCopies &remotes)
+TVersionStore *storeOf(const QString &copy, TRemoteCopies &remotes, TLocalVersions &local)
 {
     if (IsRemoteTarget(copy))
         return remotes.For(copy);
-    return &LocalVersions();
+    return &local;
+}
+
+// The size a history record gives; -1 where it holds no number.
+qint64 recordedSizeOf(const QString &fileSize)
+{
+    bool ok = false;
+    const qint64 size = fileSize.toLongLong(&ok);
+    return ok && size >= 0 ? size : -1;
+}
+
+// The folder the backup searched for `source`: the longest of the item folders above it; the
+// source's own folder when no item names it any more.
+QString itemFolderOf(const QString &source, const QStringList &itemFolders)
+{
+    QString found = FolderPart(source);
+    qsizetype longest = 0;
+    for (const QString &folder : itemFolders) {
+        if (folder.size() > longest && source.startsWith(folder)) {
+            found = folder;
+            longest = folder.size();
+        }
+    }
+    return found;
+}
+
+// What is at the copy `copy` on a remote, and why it may not be restored (see TCopyLook): a
+// remote shows regular files only, and their sizes.
+TCopyLook lookAtRemoteCopy(const QString &copy, qint64 recordedSize, TVersionStore &store)
+{
+    TCopyLook look;
+    look.Missing = !store.CopySizeAndTime(copy, look.Size, look.Modified);
+    if (!look.Missing)
+        look.Problem = SizeProblem(look.Size, recordedSize);
+    return look;
 }
 
 // The copy of `file` to restore: the current copy, or with a moment, the version a run replaced
 // after it (the current copy when none was). False when there is none that was backed up by
-// then.
-bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
+// then; a copy that is there but not fit to restore sets the file's Problem.
+bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes,
+                TLocalVersions &local)
 {
-    TVersionStore *store = storeOf(file.Copy, remotes);
+    TVersionStore *store = storeOf(file.Copy, remotes, local);
     if (!store)
         return false;
     if (at.isValid()) {
@@ -68,14 +104,18 @@ bool chooseCopy(TRestoreFile &file, const QDateTime &at, TRemoteCopies &remotes)
             if (version.ReplacedAt <= at)
                 continue;
             file.Copy = version.Path;
-            file.Size = version.Size;
-            file.Modified = version.Modified;
+            file.RecordedSize = -1;
             file.VersionReplacedAt = version.ReplacedAt;
-            return file.Modified <= at.toMSecsSinceEpoch();
+            break;
         }
     }
-    return store->RegularFileSizeAndTime(file.Copy, file.Size, file.Modified) &&
-           (!at.isValid() || file.Modified <= at.toMSecsSinceEpoch());
+    const TCopyLook look = IsRemoteTarget(file.Copy)
+                               ? lookAtRemoteCopy(file.Copy, file.RecordedSize, *store)
+                               : local.LookAt(file.Copy, file.RecordedSize);
+    file.Size = look.Size;
+    file.Modified = look.Modified;
+    file.Problem = look.Problem;
+    return !look.Missing && (!at.isValid() || file.Modified <= at.toMSecsSinceEpoch());
 }
 
 TDestinationState destinationStateOf(const QString &destination)
@@ -111,21 +151,23 @@ TRestoreFile::TAction actionFor(const TRestoreFile &file, const TRestoreRequest 
 
 std::vector<TKeptVersion> VersionsOfCopy(const QString &copy, TRemoteCopies &remotes)
 {
-    TVersionStore *store = storeOf(copy, remotes);
+    TLocalVersions local;
+    TVersionStore *store = storeOf(copy, remotes, local);
     if (!store)
         return {};
     std::vector<TKeptVersion> versions = KeptVersionsOf(copy, *store);
     TKeptVersion current;
     current.Path = copy;
-    if (store->RegularFileSizeAndTime(copy, current.Size, current.Modified))
+    if (store->CopySizeAndTime(copy, current.Size, current.Modified))
         versions.push_back(std::move(current));
     return versions;
 }
 
 std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request,
-                                      TRemoteCopies &remotes)
+                                      TRemoteCopies &remotes, const QStringList &itemFolders)
 {
     std::vector<TRestoreFile> plan;
+    TLocalVersions local;
     const QString toFolder = request.ToFolder.isEmpty() || request.ToFolder.endsWith(u'/')
                                  ? request.ToFolder
                                  : request.ToFolder + u'/';
@@ -137,13 +179,17 @@ std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestor
         const QString base = baseOf(file.Source, request.Paths);
         if (base.isEmpty())
             continue;
-        file.Copy =
-            history.Record(row).TargetDir + file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
+        const THistoryRecord record = history.Record(row);
+        file.Copy = record.TargetDir + file.Source.sliced(file.Source.lastIndexOf(u'/') + 1);
+        file.RecordedSize = recordedSizeOf(record.FileSize);
         file.Destination =
             toFolder.isEmpty() ? file.Source : toFolder + file.Source.sliced(base.size());
+        file.DestinationRoot =
+            toFolder.isEmpty() ? itemFolderOf(file.Source, itemFolders) : toFolder;
         file.Found = destinationStateOf(file.Destination);
-        file.Action = chooseCopy(file, request.At, remotes) ? actionFor(file, request)
-                                                            : TRestoreFile::TAction::NoCopy;
+        file.Action = chooseCopy(file, request.At, remotes, local) && file.Problem.isEmpty()
+                          ? actionFor(file, request)
+                          : TRestoreFile::TAction::NoCopy;
         plan.push_back(std::move(file));
     }
     return plan;
@@ -165,6 +211,8 @@ QString RestoreFileText(const TRestoreFile &file)
     case TRestoreFile::TAction::Unchanged:
         return QStringLiteral("Unchanged: ") + destination;
     case TRestoreFile::TAction::NoCopy:
+        if (!file.Problem.isEmpty())
+            return CopyFailureLine(copy, destination, file.Problem);
         return QStringLiteral("Error: No copy to restore: ") + DisplayFileName(file.Source);
     }
     return QString();
@@ -217,8 +265,13 @@ TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folde
         QThread::msleep(kFetchPollMs);
         state = remote->JobState(*job);
     }
-    // A copy that completed before the stop reached it takes its name, as a local one would.
-    if (state.Succeeded) {
+    // A copy that completed before the stop reached it takes its name, as a local one would,
+    // once it is seen to have arrived whole.
+    const QString sizeProblem =
+        state.Succeeded ? SizeProblem(folder.EntryOf(part).Size, file.RecordedSize) : QString();
+    if (!sizeProblem.isEmpty()) {
+        result.FailureText = sizeProblem;
+    } else if (state.Succeeded) {
         result.Error = folder.Rename(part, name);
         result.Copied = result.Error == 0;
         if (result.Copied)
@@ -234,32 +287,31 @@ TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folde
     return result;
 }
 
-// Copies one file of the plan to its destination, making its folder as needed.
-TCopyResult restoreOne(const TRestoreFile &file, const TRestoreRequest &request, FrontEnd &front,
-                       TRemoteCopies &remotes)
+// Copies one file of the plan to its destination, making its folder as needed. Local copies are
+// read through `copies`.
+TCopyResult restoreOne(const TRestoreFile &file, FrontEnd &front, TRemoteCopies &remotes,
+                       TBackedUpCopies &copies)
 {
     // The user agreed to what the plan found: what changed since is not theirs to lose.
     if (destinationStateOf(file.Destination) != file.Found)
         return {false, 0, QStringLiteral("The destination changed since the restore was planned")};
     const QString folder = FolderPart(file.Destination);
     const QString name = file.Destination.sliced(folder.size());
-    TTargetFolder open;
-    if (request.ToFolder.isEmpty()) {
-        // The original place is the user's own path, links on the way included.
-        ForceFileFolder(file.Destination);
-        open = TTargetFolder::Open(folder, {});
-    } else {
-        // Below another folder nothing is followed, as in a backup target.
-        const QString root =
-            request.ToFolder.endsWith(u'/') ? request.ToFolder : request.ToFolder + u'/';
-        ForceFileFolder(root);
-        open = TTargetFolder::Open(root, QStringView(folder).sliced(root.size()));
-    }
+    // The root is the user's own path; below it nothing is followed, as in a backup target.
+    ForceFileFolder(file.DestinationRoot);
+    const TTargetFolder open = TTargetFolder::Open(
+        file.DestinationRoot, QStringView(folder).sliced(file.DestinationRoot.size()));
     if (!open.IsOpen())
         return TargetFolderFailure(open);
     if (IsRemoteTarget(file.Copy))
         return fetchRemoteCopy(file, open, folder, name, front, remotes);
-    return CopyOneFile(file.Copy, open, name, front, file.Action == TRestoreFile::TAction::Restore);
+    TFileDescriptor copy(-1);
+    const TCopyLook look = copies.Open(file.Copy, file.RecordedSize, copy);
+    if (look.Missing)
+        return {false, ENOENT, CopyFailureText(ENOENT)};
+    if (!look.Problem.isEmpty())
+        return {false, 0, look.Problem};
+    return CopyOneFile(copy, open, name, front, file.Action == TRestoreFile::TAction::Restore);
 }
 
 } // namespace
@@ -293,6 +345,8 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
     // The progress through the plan; the result counts what arrived.
     qint64 done = 0;
     qint64 doneBytes = 0;
+    // For this restore only: the folders it holds open keep the target's disk busy.
+    TBackedUpCopies copies;
     for (const TRestoreFile &file : plan) {
         if (!file.Copies()) {
             if (file.Action == TRestoreFile::TAction::NoCopy)
@@ -304,7 +358,7 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
         }
         if (result.Stopped || result.TargetError != 0)
             continue;
-        const TCopyResult copy = restoreOne(file, request, front, remotes);
+        const TCopyResult copy = restoreOne(file, front, remotes, copies);
         ++done;
         doneBytes += file.Size;
         if (copy.Copied) {

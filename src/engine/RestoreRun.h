@@ -15,6 +15,11 @@
 // Copies on an rclone remote ("name:path") come back through rclone: each into a hidden
 // temporary name beside its destination, which takes the destination's name once complete; the
 // versions kept on the remote are found there.
+//
+// Nothing is followed that the backup did not follow: a local copy is read only as a regular
+// file reached from its backup target without following a link (see BackedUpCopy), and the
+// destination's folders below the folder the backup searched (or below the folder named to
+// restore to) are opened and made one by one without following a link.
 
 #include "EngineContext.h"
 #include "KeptVersions.h"
@@ -71,7 +76,17 @@ struct TRestoreFile {
     // The copy or kept version restored.
     QString Copy;
     QString Destination;
+    // The folder above the destination from which its folders are opened without following a
+    // link: the folder restored to, or at the original place the folder the backup searched (the
+    // user's own path, links on the way included, as the backup read it). Ends with "/".
+    QString DestinationRoot;
     qint64 Size = 0;
+    // The size the history records for the copy; -1 for a kept version, which it does not
+    // describe.
+    qint64 RecordedSize = -1;
+    // Why the copy is not restored although something is there ("The copy is a link", ...); the
+    // action is then NoCopy.
+    QString Problem;
     TFileTime Modified = 0;
     // When the copy is a kept version: the moment a run replaced it.
     QDateTime VersionReplacedAt;
@@ -87,9 +102,10 @@ struct TRestoreFile {
 std::vector<TKeptVersion> VersionsOfCopy(const QString &copy, TRemoteCopies &remotes);
 
 // The files `request` restores from `history`, in the history's order, with what each does.
-// Copies on remotes are looked up through `remotes`.
+// Copies on remotes are looked up through `remotes`. `itemFolders`: the folders the profile's
+// items search, each ending with "/".
 std::vector<TRestoreFile> PlanRestore(const HistoryStore &history, const TRestoreRequest &request,
-                                      TRemoteCopies &remotes);
+                                      TRemoteCopies &remotes, const QStringList &itemFolders);
 
 // The line that tells what a planned file does: "Restore: COPY  ->  DESTINATION", "Replace: ...",
 // "Not overwritten (newer than the copy): DESTINATION", ...

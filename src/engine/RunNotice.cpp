@@ -14,6 +14,11 @@ QString copiedText(const TBackupResult &result)
         text += QStringLiteral(", %1 sources missing or unreadable").arg(result.SourceErrors);
     if (result.LinkErrors > 0)
         text += QStringLiteral(", %1 folder links failed").arg(result.LinkErrors);
+    if (result.Changed > 0)
+        text += QStringLiteral(", %1 changed during their copy").arg(result.Changed);
+    if (result.VersionLinks > 0)
+        text += QStringLiteral(", %1 links left alone among the kept versions")
+                    .arg(result.VersionLinks);
     return text;
 }
 
@@ -46,7 +51,7 @@ TRunNotice MakeRunNotice(const QString &profileName, const BackupEngine::TBackup
     case TRunOutcome::Done:
         break;
     }
-    const bool failed = result.Errors > 0 || result.SourceErrors > 0 || result.LinkErrors > 0;
+    const bool failed = result.HasFailures();
     const QString body = result.Outcome == TRunOutcome::NoNewFiles && !failed
                              ? QStringLiteral("No new files to copy.")
                              : copiedText(result);

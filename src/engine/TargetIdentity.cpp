@@ -5,6 +5,7 @@
 #include "core/Records.h"
 #include "core/StrList.h"
 #include "core/platform/FileIO.h"
+#include "core/platform/FileSystem.h"
 #include "core/platform/SystemError.h"
 #include "logs/LogBuffer.h"
 
@@ -93,4 +94,9 @@ TTargetState CheckTargetIdentity(const DataStore &store, LogBuffer &log, const Q
         log.AddLog(QStringLiteral("Error: ") + QString::fromLocal8Bit(error.what()));
     }
     return state;
+}
+
+TTargetFingerprint TargetFingerprintOf(const QString &target)
+{
+    return {readMarker(target + TargetMarkerName), FileSystemIdOf(target)};
 }

@@ -9,6 +9,7 @@
 #include "core/platform/OwnFiles.h"
 
 #include <QString>
+#include <optional>
 
 class DataStore;
 class LogBuffer;
@@ -24,3 +25,14 @@ enum class TTargetState {
 // that cannot be written is logged and not recorded.
 TTargetState CheckTargetIdentity(const DataStore &store, LogBuffer &log, const QString &idKey,
                                  const QString &target);
+
+// What tells a backup target from another at the same path: the identity its marker holds (empty
+// when it has none) and the file system it lies on. A run takes it as it starts and again before
+// it records anything, so that a target unmounted or replaced during the run is noticed.
+struct TTargetFingerprint {
+    QString Identity;
+    std::optional<quint64> FileSystem;
+
+    bool operator==(const TTargetFingerprint &) const = default;
+};
+TTargetFingerprint TargetFingerprintOf(const QString &target);

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +144,10 @@ private slots:
     void replacedOrWipedTargetIsComparedFileByFile_data();
     void replacedOrWipedTargetIsComparedFileByFile();
     void skipKeepsTheRecordOfTheCopyItKeeps();
+    void aFileThatChangesWhileItIsCopiedIsNotRecorded_data();
+    void aFileThatChangesWhileItIsCopiedIsNotRecorded();
+    void aTargetThatDisappearsDuringTheRunRecordsNothing_data();
+    void aTargetThatDisappearsDuringTheRunRecordsNothing();
 };
 
 void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
@@ -973,6 +979,127 @@ void TestBackupRun::skipKeepsTheRecordOfTheCopyItKeeps()
 
     QCOMPARE(readBytes(f.Target + "docs/a.txt"), "old");
     QCOMPARE(f.HistoryRecords(row), recorded);
+}
+
+void TestBackupRun::aFileThatChangesWhileItIsCopiedIsNotRecorded_data()
+{
+    QTest::addColumn<bool>("large"); // copied by itself, chunk by chunk; else in the copy pool
+    QTest::newRow("shrinks while it is copied by itself") << true;
+    QTest::newRow("changes after it was found, copied in the pool") << false;
+}
+
+void TestBackupRun::aFileThatChangesWhileItIsCopiedIsNotRecorded()
+{
+    QFETCH(bool, large);
+    EngineFixture f;
+    f.Store.CopyWorkers = 1;
+    for (int i = 0; i < 6; ++i)
+        f.Root.write(QStringLiteral("src/docs/f%1.txt").arg(i), "small", kFileTime);
+    // An item of its own, searched after the first: its file comes seventh.
+    const QString changing =
+        f.Root.write("src/later/changing.bin", QByteArray(large ? 3 * kMiB : 100, 'o'), kFileTime);
+    const int row = f.AddProfile({f.Source + "docs", f.Source + "later"});
+    const auto change = [&] {
+        QFile file(changing);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(large ? 1000 : 50));
+    };
+    if (large) {
+        // After the first of its three chunks.
+        f.Front.OnFileUpdate = [&](qint64 size, qint64 done) {
+            if (size == 3 * kMiB && done == kMiB)
+                change();
+        };
+    } else {
+        // The pool holds four copies at a time: the seventh file is not begun yet.
+        f.Front.OnCopyUpdate = [&](qint64 done) {
+            if (done == 1)
+                change();
+        };
+    }
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Result.Errors, 0);
+    QCOMPARE(report.Result.Changed, 1);
+    QVERIFY(report.Result.HasFailures());
+    QCOMPARE(f.LogMessages().filter("Error: "),
+             QStringList({"Error: Changed during the copy: " + changing}));
+    QVERIFY(QFileInfo::exists(f.Target + "later/changing.bin"));
+    QCOMPARE(f.HistoryRecords(row).filter("changing.bin"), QStringList());
+    QCOMPARE(f.HistoryRecords(row).filter("/docs/f").size(), 6);
+
+    f.Front.OnFileUpdate = nullptr;
+    f.Front.OnCopyUpdate = nullptr;
+    const auto next = f.Backup(row);
+
+    QCOMPARE(next.Result.Changed, 0);
+    QCOMPARE(readBytes(f.Target + "later/changing.bin"), readBytes(changing));
+    QCOMPARE(f.HistoryRecords(row).filter("changing.bin").size(), 1);
+}
+
+void TestBackupRun::aTargetThatDisappearsDuringTheRunRecordsNothing_data()
+{
+    QTest::addColumn<bool>("unmount");      // a tmpfs target unmounted lazily; else folder swapped
+    QTest::addColumn<bool>("atTheSummary"); // while the summary waits; else during the copies
+    QTest::newRow("another folder in its place") << false << false;
+    QTest::newRow("another folder in its place while the summary waits") << false << true;
+    QTest::newRow("unmounted lazily") << true << false;
+}
+
+void TestBackupRun::aTargetThatDisappearsDuringTheRunRecordsNothing()
+{
+    QFETCH(bool, unmount);
+    QFETCH(bool, atTheSummary);
+    EngineFixture f;
+    std::optional<SmallDisk> disk;
+    if (unmount) {
+        disk.emplace(4096, f.Target);
+        if (!disk->Mounted())
+            QSKIP(qPrintable(disk->Reason()));
+    }
+    for (int i = 0; i < 10; ++i)
+        f.Root.write(QStringLiteral("src/docs/f%1.txt").arg(i), "content", kFileTime);
+    const int row = f.AddProfile({f.Source + "docs"});
+    const QString historyFile = f.Store.HistFileName(f.ProfileToken(row, "IDKey"));
+    const auto disappear = [&] {
+        if (unmount) {
+            QCOMPARE(::umount2(QFile::encodeName(f.Target).constData(), MNT_DETACH), 0);
+        } else {
+            QVERIFY(QDir().rename(f.Target, f.Root.file("target.old")));
+            QVERIFY(QDir().mkpath(f.Target));
+        }
+    };
+    if (atTheSummary)
+        f.Front.OnCopyDone = disappear;
+    else
+        f.Front.OnCopyUpdate = [&](qint64 done) {
+            if (done == 3)
+                disappear();
+        };
+
+    const auto report = f.Backup(row);
+
+    QVERIFY(report.Result.TargetLost);
+    QCOMPARE(report.Result.SaveError, "The target disappeared during the backup");
+    QCOMPARE(f.LogMessages().filter("Error: "),
+             QStringList({"Error: The target disappeared during the backup"}));
+    QVERIFY(f.Front.Dialogs.contains("Error: The target disappeared during the backup"));
+    QVERIFY(!QFileInfo::exists(historyFile));
+    // Found before the statistics are stored, they are not.
+    if (!atTheSummary)
+        QCOMPARE(f.ProfileToken(row, "BackupDate"), QString());
+    // The history stays open between runs in the desktop program: a later save writes nothing of
+    // the run.
+    f.History.SaveHistory();
+    QVERIFY(!QFileInfo::exists(historyFile));
+
+    f.Front.OnCopyUpdate = nullptr;
+    f.Front.OnCopyDone = nullptr;
+    const auto next = f.Backup(row);
+
+    QCOMPARE(next.Result.Done, 10);
+    QVERIFY(!next.Result.TargetLost);
+    QCOMPARE(f.HistoryRecords(row).size(), 10);
 }
 
 QTEST_GUILESS_MAIN(TestBackupRun)

@@ -53,7 +53,10 @@ private slots:
     void aReplacedCopyIsKeptUnderTheRunsDateAndTime();
     void threeRunsKeepThreeVersionsAndTheAgeLimitRemovesTheOldest();
     void aStopDuringTheReplacementKeepsThePreviousCopyAndNoVersion();
+    void aVersionFolderThatCannotBeMadeFailsTheCopyAndKeepsThePreviousCopy_data();
     void aVersionFolderThatCannotBeMadeFailsTheCopyAndKeepsThePreviousCopy();
+    void pruningLeavesLinksAndWhatTheyPointToAlone_data();
+    void pruningLeavesLinksAndWhatTheyPointToAlone();
     void theSpaceCheckCountsWhatVersionsKeep_data();
     void theSpaceCheckCountsWhatVersionsKeep();
 };
@@ -122,7 +125,8 @@ void TestKeptVersions::threeRunsKeepThreeVersionsAndTheAgeLimitRemovesTheOldest(
         if (run > 0)
             dateNewestRun(f, now.addDays(-ageInDays[run]));
     }
-    const std::vector<TKeptVersion> versions = KeptVersionsOf(f.Target + "docs/a.txt");
+    TLocalVersions local;
+    const std::vector<TKeptVersion> versions = KeptVersionsOf(f.Target + "docs/a.txt", local);
     QCOMPARE(versions.size(), size_t(3));
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(readBytes(versions[i].Path), contents[i]);
@@ -163,26 +167,98 @@ void TestKeptVersions::aStopDuringTheReplacementKeepsThePreviousCopyAndNoVersion
         QStringList({"big.bin"}));
 }
 
+void TestKeptVersions::aVersionFolderThatCannotBeMadeFailsTheCopyAndKeepsThePreviousCopy_data()
+{
+    QTest::addColumn<bool>("link"); // a link to a folder elsewhere, else a file
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file where the version folder belongs") << false << "Not a directory";
+    QTest::newRow("a link to a folder elsewhere")
+        << true << "A symbolic link is in the way: {target}.fernhold-versions";
+}
+
 void TestKeptVersions::aVersionFolderThatCannotBeMadeFailsTheCopyAndKeepsThePreviousCopy()
 {
+    QFETCH(bool, link);
+    QFETCH(QString, reason);
     EngineFixture f;
     f.Root.write("src/docs/a.txt", "new");
     f.Root.write("target/docs/a.txt", "previous copy");
-    // A file where the version folder belongs.
-    f.Root.write("target/.fernhold-versions", "in the way");
+    const QString elsewhere = f.Root.makeFolder("elsewhere");
+    if (link)
+        QVERIFY(QFile::link(elsewhere, versionsOf(f).chopped(1)));
+    else
+        f.Root.write("target/.fernhold-versions", "in the way");
     const int row = keepingProfile(f, 30, fcOverwrite);
 
     const auto report = f.Backup(row);
 
     QCOMPARE(report.Result.Errors, 1);
     QCOMPARE(readBytes(f.Target + "docs/a.txt"), "previous copy");
-    QCOMPARE(readBytes(versionsOf(f).chopped(1)), "in the way");
-    QCOMPARE(f.LogMessages().filter("Error: "),
+    QCOMPARE(folderEntries(elsewhere), QStringList());
+    QCOMPARE(f.LogMessages().filter("Error: " + f.Source),
              QStringList({"Error: " + f.Source + "docs/a.txt  ->  " + f.Target +
-                          "docs/a.txt   (Error = Not a directory)"}));
+                          "docs/a.txt   (Error = " + QString(reason).replace("{target}", f.Target) +
+                          ")"}));
     QCOMPARE(
         QDir(f.Target + "docs").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList({"a.txt"}));
+}
+
+void TestKeptVersions::pruningLeavesLinksAndWhatTheyPointToAlone_data()
+{
+    // What is planted in the target's version folder after the first run; the old run is one of
+    // 2000-01-01. The links point at the source folder, or at old run folders elsewhere.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("entry");  // below the version folder, after the run
+    QTest::addColumn<bool>("remains");   // the entry is still there
+    QTest::addColumn<bool>("leftAlone"); // it is named as a link left alone
+    const QString oldRun = "2000-01-01_00-00-00";
+    QTest::newRow("a link named as an old run folder, to the sources")
+        << "run link" << oldRun << true << true;
+    QTest::newRow("the version folder a link to old run folders elsewhere")
+        << "versions link" << QString() << true << true;
+    QTest::newRow("a link to the sources inside an old run folder")
+        << "link inside" << oldRun << false << false;
+}
+
+void TestKeptVersions::pruningLeavesLinksAndWhatTheyPointToAlone()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, entry);
+    QFETCH(bool, remains);
+    QFETCH(bool, leftAlone);
+    EngineFixture f;
+    f.Root.write("src/docs/p.txt", "precious");
+    f.Root.write("elsewhere/2000-01-01_00-00-00/docs/p.txt", "an old version elsewhere");
+    const int row = keepingProfile(f, 1);
+    QCOMPARE(f.Backup(row).Result.Errors, 0);
+    const QString versions = versionsOf(f);
+    const QString oldRun = versions + "2000-01-01_00-00-00";
+    if (planted == "run link") {
+        QVERIFY(QDir().mkpath(versions));
+        QVERIFY(QFile::link(f.Source + "docs", oldRun));
+    } else if (planted == "versions link") {
+        QVERIFY(QFile::link(f.Root.folder("elsewhere"), versions.chopped(1)));
+    } else {
+        QVERIFY(QDir().mkpath(oldRun));
+        QVERIFY(QFile::link(f.Source + "docs", oldRun + "/docs"));
+    }
+    f.Root.write("src/docs/q.txt", "new");
+    const QStringList sourceBefore = treeSnapshot(f.Source);
+    const QStringList elsewhereBefore = treeSnapshot(f.Root.folder("elsewhere"));
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(treeSnapshot(f.Source), sourceBefore);
+    QCOMPARE(treeSnapshot(f.Root.folder("elsewhere")), elsewhereBefore);
+    const QString path = (versions + entry).chopped(entry.isEmpty() ? 1 : 0);
+    QCOMPARE(QFileInfo(path).isSymLink() || QFileInfo::exists(path), remains);
+    const QStringList errors = f.LogMessages().filter("Error: ");
+    QCOMPARE(errors, leftAlone ? QStringList({"Error: " + path + " is a link, left alone"})
+                               : QStringList());
+    QCOMPARE(report.Result.VersionLinks, leftAlone ? 1 : 0);
+    QCOMPARE(report.Result.HasFailures(), leftAlone);
+    QCOMPARE(readBytes(f.Target + "docs/q.txt"), "new");
 }
 
 void TestKeptVersions::theSpaceCheckCountsWhatVersionsKeep_data()

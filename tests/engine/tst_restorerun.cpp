@@ -1,12 +1,16 @@
 #include "core/FormatSettings.h"
+#include "core/TextHelpers.h"
 #include "core/runloop/RunFlags.h"
 #include "engine/KeptVersions.h"
+#include "engine/RemoteCopies.h"
 #include "support/EngineFixture.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace
 {
@@ -64,6 +68,11 @@ private slots:
     void aFolderRestoresEveryFileBelowItToAnotherFolder_data();
     void aFolderRestoresEveryFileBelowItToAnotherFolder();
     void aStopKeepsWhatWasAtTheDestination();
+    void aCopyThatIsNotWhatTheHistorySaysIsNotRestored_data();
+    void aCopyThatIsNotWhatTheHistorySaysIsNotRestored();
+    void aCopyReplacedAfterThePlanIsNotRestored();
+    void theDestinationIsFollowedOnlyDownToTheItemsFolder_data();
+    void theDestinationIsFollowedOnlyDownToTheItemsFolder();
 };
 
 void TestRestoreRun::restoreToTheOriginalPlaceBringsBackContentAndTime()
@@ -275,6 +284,155 @@ void TestRestoreRun::aStopKeepsWhatWasAtTheDestination()
     QCOMPARE(readBytes(f.Source + "docs/big.bin"), "older");
     QCOMPARE(filesBelow(f.Source), QStringList({"docs/big.bin"}));
     QCOMPARE(StopFlag.load(), RunFlagOff);
+}
+
+void TestRestoreRun::aCopyThatIsNotWhatTheHistorySaysIsNotRestored_data()
+{
+    // What stands in the target in place of the copy of src/docs/a.txt (or of its version, or
+    // of a folder above it), planted by whoever may write the target. "{target}", "{run}": the
+    // target and its version folder's run.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("version"); // restore as of before the run that replaced a.txt
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the copy a link to a file only root may read")
+        << "{target}docs/a.txt -> secret" << false << "The copy is a link";
+    QTest::newRow("the copy cut short") << "{target}docs/a.txt: 3 bytes" << false
+                                        << "The copy's size differs from the history: 3 of 8 bytes";
+    QTest::newRow("a FIFO in place of the copy")
+        << "{target}docs/a.txt: FIFO" << false << "The copy is not a regular file";
+    QTest::newRow("the copy's folder a link")
+        << "{target}docs -> elsewhere" << false << "A symbolic link is in the way: {target}docs";
+    QTest::newRow("the kept version a link")
+        << "{run}/docs/a.txt -> secret" << true << "The copy is a link";
+    QTest::newRow("the run folder of the kept version a link")
+        << "{run} -> elsewhere" << true << "A symbolic link is in the way: {run}";
+}
+
+void TestRestoreRun::aCopyThatIsNotWhatTheHistorySaysIsNotRestored()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, version);
+    QFETCH(QString, reason);
+    EngineFixture f;
+    const QDateTime replacedAt(QDate(2020, 5, 1), QTime(12, 0, 0));
+    const int row = backedUpTwice(f, replacedAt);
+    const QString secret = f.Root.write("secret", "only root may read this");
+    QVERIFY(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+    const QString elsewhere = f.Root.folder("elsewhere");
+    f.Root.write("elsewhere/a.txt", "second a");
+    const QString run = f.Target + ".fernhold-versions/" + VersionFolderName(replacedAt);
+    const auto place = [&](QString text) {
+        return text.replace("{target}", f.Target).replace("{run}", run);
+    };
+    const QString copy = place(planted.section(QRegularExpression("( -> |: )"), 0, 0));
+    QVERIFY(QFile::remove(copy) || QDir(copy).removeRecursively());
+    if (planted.endsWith(" bytes"))
+        f.Root.write(copy.sliced(f.Root.path().size() + 1), "abc");
+    else if (planted.endsWith("FIFO"))
+        QCOMPARE(::mkfifo(QFile::encodeName(copy).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(planted.endsWith("secret") ? secret : elsewhere, copy));
+    QFile::remove(f.Source + "docs/a.txt");
+    const QStringList elsewhereBefore = treeSnapshot(elsewhere);
+    TRestoreRequest request;
+    request.Paths = {f.Source + "docs/a.txt"};
+    if (version)
+        request.At = replacedAt.addSecs(-1);
+
+    const auto report = f.Engine.Restore(row, request, false);
+
+    QCOMPARE(report.Result.Restored, 0);
+    QCOMPARE(report.Result.Errors, 1);
+    QVERIFY(!QFileInfo::exists(f.Source + "docs/a.txt"));
+    QCOMPARE(report.Plan.size(), size_t(1));
+    QCOMPARE(report.Plan[0].Problem, place(reason));
+    const QString line = "Error: " + report.Plan[0].Copy + "  ->  " + f.Source +
+                         "docs/a.txt   (Error = " + place(reason) + ")";
+    QCOMPARE(RestoreFileText(report.Plan[0]), line);
+    QCOMPARE(f.LogMessages().filter("Error: "), QStringList({line}));
+    QCOMPARE(treeSnapshot(elsewhere), elsewhereBefore);
+}
+
+void TestRestoreRun::aCopyReplacedAfterThePlanIsNotRestored()
+{
+    EngineFixture f;
+    const int row = backedUpTwice(f, QDateTime::currentDateTime());
+    const QString secret = f.Root.write("secret", "only root may read this");
+    QFile::remove(f.Source + "docs/a.txt");
+    TRestoreRequest request;
+    request.Paths = {f.Source + "docs/a.txt"};
+    // The History window plans, the user confirms, and only then does the restore read.
+    const auto planned = f.Engine.Restore(row, request, true);
+    QCOMPARE(planned.Plan.size(), size_t(1));
+    QCOMPARE(planned.Plan[0].Action, TRestoreFile::TAction::Restore);
+    QVERIFY(QFile::remove(f.Target + "docs/a.txt"));
+    QVERIFY(QFile::link(secret, f.Target + "docs/a.txt"));
+    TEngineContext context{f.Store, f.History, f.Log, f.Front, f.Sleep};
+    TRemoteCopies remotes;
+
+    const TRestoreResult result = RestoreFiles(context, "P", request, planned.Plan, remotes);
+
+    QCOMPARE(result.Restored, 0);
+    QCOMPARE(result.Errors, 1);
+    QVERIFY(!QFileInfo::exists(f.Source + "docs/a.txt"));
+    QCOMPARE(f.LogMessages().filter("Error: "),
+             QStringList({"Error: " + f.Target + "docs/a.txt  ->  " + f.Source +
+                          "docs/a.txt   (Error = The copy is a link)"}));
+}
+
+void TestRestoreRun::theDestinationIsFollowedOnlyDownToTheItemsFolder_data()
+{
+    // The item is "{via}docs", reached through a link "via" to the folder "real" that holds the
+    // sources; after the backup a link to "elsewhere" is planted in place of a destination
+    // folder. "{to}": restoring below the folder "restored".
+    QTest::addColumn<QString>("toFolder");
+    QTest::addColumn<QString>("plantedLink"); // empty: none
+    QTest::addColumn<QString>("reason");      // empty: restored
+    QTest::newRow("at the original place, through the link to the item's folder")
+        << QString() << QString() << QString();
+    QTest::newRow("at the original place, a link below the item's folder")
+        << QString() << "{via}docs/sub"
+        << "A symbolic link is in the way: {via}docs/sub";
+    QTest::newRow("below another folder, a link below it")
+        << "{to}"
+        << "{to}docs/sub"
+        << "A symbolic link is in the way: {to}docs/sub";
+}
+
+void TestRestoreRun::theDestinationIsFollowedOnlyDownToTheItemsFolder()
+{
+    QFETCH(QString, toFolder);
+    QFETCH(QString, plantedLink);
+    QFETCH(QString, reason);
+    EngineFixture f;
+    const QString via = f.Root.file("via") + "/";
+    QVERIFY(QFile::link(f.Root.makeFolder("real"), via.chopped(1)));
+    f.Root.write("real/docs/sub/b.txt", "b", kFirstTime);
+    const int row = f.AddProfile({via + "docs"});
+    QCOMPARE(f.Backup(row).Result.Errors, 0);
+    QVERIFY(QDir(f.Root.folder("real/docs/sub")).removeRecursively());
+    const QString elsewhere = f.Root.makeFolder("elsewhere");
+    const QString to = f.Root.makeFolder("restored");
+    const auto place = [&](QString text) { return text.replace("{via}", via).replace("{to}", to); };
+    if (!plantedLink.isEmpty()) {
+        QVERIFY(QDir().mkpath(FolderPart(place(plantedLink))));
+        QVERIFY(QFile::link(elsewhere, place(plantedLink)));
+    }
+    TRestoreRequest request;
+    request.Paths = {via + "docs"};
+    request.ToFolder = place(toFolder);
+
+    const auto report = f.Engine.Restore(row, request, false);
+
+    QCOMPARE(folderEntries(elsewhere), QStringList());
+    QCOMPARE(report.Result.Restored, reason.isEmpty() ? 1 : 0);
+    const QString destination = (toFolder.isEmpty() ? via : to) + "docs/sub/b.txt";
+    if (reason.isEmpty())
+        QCOMPARE(readBytes(destination), "b");
+    else
+        QCOMPARE(f.LogMessages().filter("Error: "),
+                 QStringList({"Error: " + f.Target + "docs/sub/b.txt  ->  " + destination +
+                              "   (Error = " + place(reason) + ")"}));
 }
 
 QTEST_GUILESS_MAIN(TestRestoreRun)

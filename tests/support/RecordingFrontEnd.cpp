@@ -56,6 +56,8 @@ void RecordingFrontEnd::ProgressCopyDone(const QString &Caption, qint64 Done, qi
     ProgressCalls.append(
         joined("ProgressCopyDone",
                {Caption, QString::number(Done), QString::number(Bytes), QString::number(Errors)}));
+    if (OnCopyDone)
+        OnCopyDone();
 }
 
 void RecordingFrontEnd::ProgressSetError(const QString &Text)

@@ -33,6 +33,8 @@ public:
     std::function<void(qint64 fileSize, qint64 transferred)> OnFileUpdate;
     std::function<void(qint64 done)> OnCopyUpdate;
     std::function<void()> OnCopyStart;
+    // The copy summary shows (in the desktop program it waits for a click).
+    std::function<void()> OnCopyDone;
     std::function<void(qint64 done)> OnSearchUpdate;
     std::function<void(const QString &line)> OnTextLine;
 

@@ -96,3 +96,27 @@ QStringList filesInTree(const QString &folder)
     files.sort();
     return files;
 }
+
+QStringList treeSnapshot(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        QString entry = path.sliced(folder.size()) + QStringLiteral(" mode %1 time %2.%3")
+                                                         .arg(st.st_mode, 0, 8)
+                                                         .arg(st.st_mtim.tv_sec)
+                                                         .arg(st.st_mtim.tv_nsec);
+        if (S_ISLNK(st.st_mode))
+            entry += " -> " + QFileInfo(path).symLinkTarget();
+        else if (S_ISREG(st.st_mode))
+            entry += ": " + QString::fromLatin1(readBytes(path).toHex());
+        entries << entry;
+    }
+    entries.sort();
+    return entries;
+}

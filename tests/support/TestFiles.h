@@ -32,6 +32,11 @@ QStringList folderEntries(const QString &folder);
 // Every file below `folder`, hidden ones included, by path relative to it, sorted.
 QStringList filesInTree(const QString &folder);
 
+// Every entry below `folder`, hidden ones included, sorted: a file with its mode, time and
+// content, a folder with its mode and time, a link with its text (never followed). Two snapshots
+// differ when anything below `folder` was changed, added or removed.
+QStringList treeSnapshot(const QString &folder);
+
 // Sets the last-write time of an existing file or folder.
 bool setModified(const QString &path, const QDateTime &when);
 

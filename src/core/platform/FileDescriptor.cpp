@@ -5,11 +5,26 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 TFileDescriptor TFileDescriptor::openForReading(const QString &path)
 {
     return TFileDescriptor(
         ::open(TextToFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+}
+
+TFileDescriptor::TFileDescriptor(TFileDescriptor &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+TFileDescriptor &TFileDescriptor::operator=(TFileDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
 }
 
 TFileDescriptor::~TFileDescriptor()

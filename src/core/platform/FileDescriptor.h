@@ -12,6 +12,8 @@ public:
     static TFileDescriptor openForReading(const QString &path);
 
     explicit TFileDescriptor(int fd) : m_fd(fd) {}
+    TFileDescriptor(TFileDescriptor &&other) noexcept;
+    TFileDescriptor &operator=(TFileDescriptor &&other) noexcept;
     TFileDescriptor(const TFileDescriptor &) = delete;
     TFileDescriptor &operator=(const TFileDescriptor &) = delete;
     ~TFileDescriptor();

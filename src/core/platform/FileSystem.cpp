@@ -19,6 +19,11 @@ bool statPath(const QString &path, struct stat &st)
     return ::stat(TextToFileName(path).constData(), &st) == 0;
 }
 
+bool lstatPath(const QString &path, struct stat &st)
+{
+    return ::lstat(TextToFileName(path).constData(), &st) == 0;
+}
+
 std::optional<struct statvfs> fileSystemOf(const QString &folder)
 {
     struct statvfs fs;
@@ -69,13 +74,31 @@ bool IsOwnWritableFolder(const QString &path)
            (st.st_mode & S_IWUSR) != 0;
 }
 
+bool IsRealFolder(const QString &path)
+{
+    struct stat st;
+    return lstatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool IsRealFile(const QString &path)
+{
+    struct stat st;
+    return lstatPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool IsSymbolicLink(const QString &path)
+{
+    struct stat st;
+    return lstatPath(path, st) && S_ISLNK(st.st_mode);
+}
+
 qint64 PathSize(const QString &path)
 {
     struct stat st;
     if (statPath(path, st))
         return S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
     // A dangling link is still an entry of its folder.
-    return ::lstat(TextToFileName(path).constData(), &st) == 0 ? 0 : -1;
+    return lstatPath(path, st) ? 0 : -1;
 }
 
 bool FileSizeAndTime(const QString &fileName, qint64 &size, TFileTime &time)
@@ -134,6 +157,12 @@ std::optional<QByteArray> LinkText(const QString &path)
         return std::nullopt;
     text.truncate(length);
     return text;
+}
+
+std::optional<quint64> FileSystemIdOf(const QString &folder)
+{
+    struct stat st;
+    return statPath(folder, st) ? std::optional<quint64>(quint64(st.st_dev)) : std::nullopt;
 }
 
 std::optional<qint64> DiskFreeSize(const QString &folder)

@@ -29,6 +29,12 @@ bool FolderExists(const QString &path);
 // still counts a folder made read-only as not its own.
 bool IsOwnWritableFolder(const QString &path);
 
+// The entry at `path` itself, looked at without following a link there (folders above it are
+// followed): a folder, a regular file, a symbolic link.
+bool IsRealFolder(const QString &path);
+bool IsRealFile(const QString &path);
+bool IsSymbolicLink(const QString &path);
+
 // Size in bytes of the file at `path`; 0 for a folder or any other entry (a dangling link
 // included); -1 when there is nothing at `path`.
 qint64 PathSize(const QString &path);
@@ -52,6 +58,10 @@ QString RealFolderPath(const QString &folder);
 // The text of the symbolic link at `path`, as the file system holds it; nothing (with errno set)
 // when `path` is not a link or cannot be read.
 std::optional<QByteArray> LinkText(const QString &path);
+
+// The number of the file system that holds `folder` (its device); nothing when it cannot be read.
+// Another number at the same path means another file system is mounted there, or none is now.
+std::optional<quint64> FileSystemIdOf(const QString &folder);
 
 // Free bytes (for this user) and total bytes of the file system that holds `folder`; nothing
 // when they cannot be read. A run then skips its free-space check instead of refusing to start.

@@ -135,6 +135,8 @@ public:
     int error() const { return m_error; }
     // The previous copy was kept in the version folder.
     bool keptReplaced() const { return m_keptReplaced; }
+    // Where a link stood in the way of the version folder; empty when none did.
+    const QString &linkInTheWay() const { return m_linkInTheWay; }
     // Puts the complete file under the target's name and closes it; false with errno.
     bool complete(const QByteArray &target)
     {
@@ -178,6 +180,8 @@ private:
             const TTargetFolder versions =
                 TTargetFolder::Open(m_keepReplaced->Root, m_keepReplaced->Relative);
             if (!versions.IsOpen()) {
+                if (versions.Outcome() == TTargetFolder::TOutcome::LinkInTheWay)
+                    m_linkInTheWay = versions.FailedAt();
                 errno = versions.Error();
                 return false;
             }
@@ -213,6 +217,7 @@ private:
     const QString &m_target;
     const TKeptVersionPlace *m_keepReplaced;
     bool m_keptReplaced = false;
+    QString m_linkInTheWay;
     // Empty while the file is unnamed.
     QByteArray m_name;
     int m_fd = -1;
@@ -346,7 +351,7 @@ void keepTimeAndMode(int out, const struct stat &sourceInfo)
 
 TKernelCopyResult failed(int error)
 {
-    return {false, error};
+    return {.Error = error};
 }
 
 } // namespace
@@ -359,6 +364,15 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
     const auto in = TFileDescriptor::openForReading(source);
     if (!in.isOpen())
         return failed(errno);
+    return CopyFileReplacing(in, folder, target, cancelFlag, progress, targetSeenMissing,
+                             keepReplaced);
+}
+
+TKernelCopyResult CopyFileReplacing(const TFileDescriptor &in, const TTargetFolder &folder,
+                                    const QString &target, const std::atomic<int> &cancelFlag,
+                                    const TKernelCopyProgress &progress, bool targetSeenMissing,
+                                    const TKeptVersionPlace *keepReplaced)
+{
     struct stat sourceInfo;
     if (::fstat(in.get(), &sourceInfo) != 0)
         return failed(errno);
@@ -380,8 +394,18 @@ TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &
     if (const int error = copyContent(in.get(), part.fd(), folder.Device(), sourceInfo.st_size,
                                       cancelFlag, progress))
         return failed(error);
-    keepTimeAndMode(part.fd(), sourceInfo);
-    if (!part.complete(targetName))
+    // Read before the time goes onto the copy: a change the copy missed shows here.
+    struct stat endInfo;
+    if (::fstat(in.get(), &endInfo) != 0)
         return failed(errno);
-    return {true, 0, part.keptReplaced()};
+    keepTimeAndMode(part.fd(), sourceInfo);
+    if (!part.complete(targetName)) {
+        TKernelCopyResult result = failed(errno);
+        result.LinkInTheWay = part.linkInTheWay();
+        return result;
+    }
+    return {.Copied = true,
+            .KeptReplaced = part.keptReplaced(),
+            .SourceSize = qint64(endInfo.st_size),
+            .SourceModified = FileTimeOf(endInfo.st_mtim)};
 }

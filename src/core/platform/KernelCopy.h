@@ -22,6 +22,7 @@
 // file system that can do neither (vfat) has a moment between moving the previous copy aside
 // and renaming the new one in, and a failure there puts the previous copy back.
 
+#include "FileTime.h"
 #include "TargetFolder.h"
 
 #include <QString>
@@ -37,6 +38,14 @@ struct TKernelCopyResult {
     int Error = 0;
     // The copy replaced a previous one and kept it in the version folder.
     bool KeptReplaced = false;
+    // The source's size and last-write time once its content was copied: when they differ from
+    // what the caller read before, the file changed meanwhile and the copy may hold neither the
+    // old content nor the new.
+    qint64 SourceSize = 0;
+    TFileTime SourceModified = 0;
+    // Where a symbolic link stood in place of a folder of the version place, which failed the
+    // copy; empty otherwise.
+    QString LinkInTheWay = {};
 };
 
 // Where a copy keeps the previous copy it replaces: the folder `Relative` below the backup target
@@ -47,7 +56,8 @@ struct TKeptVersionPlace {
     QString Relative;
 };
 
-// Copies `source` to the file `target` (a name) in the open target folder. `cancelFlag` is read
+// Copies `source` (a link to a file is that file) to the file `target` (a name) in the open
+// target folder. `cancelFlag` is read
 // before every chunk: any value but 0 abandons the copy. An existing target without write
 // permission for its owner is not replaced (EACCES), whoever runs the copy. With
 // `targetSeenMissing` the caller has just found no target, and it is not looked up again
@@ -58,6 +68,12 @@ struct TKeptVersionPlace {
 // without hard links would: "exchange" (swap the names, then move) or "move" (move aside, then
 // rename), so that each way can be tried on any file system.
 TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &folder,
+                                    const QString &target, const std::atomic<int> &cancelFlag,
+                                    const TKernelCopyProgress &progress,
+                                    bool targetSeenMissing = false,
+                                    const TKeptVersionPlace *keepReplaced = nullptr);
+// The same from a source the caller has opened (for reading, as a regular file or not).
+TKernelCopyResult CopyFileReplacing(const TFileDescriptor &source, const TTargetFolder &folder,
                                     const QString &target, const std::atomic<int> &cancelFlag,
                                     const TKernelCopyProgress &progress,
                                     bool targetSeenMissing = false,

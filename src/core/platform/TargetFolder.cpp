@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -31,10 +33,87 @@ QByteArray caseSwapped(const char *name)
     return swapped;
 }
 
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
 bool isLink(int folderFd, const char *name)
 {
     struct stat st;
     return ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+TTargetFolder::TEntry entryOf(const struct stat &info)
+{
+    using TKind = TTargetFolder::TEntry::TKind;
+    if (S_ISREG(info.st_mode))
+        return {TKind::RegularFile, qint64(info.st_size), FileTimeOf(info.st_mtim), 0};
+    if (S_ISDIR(info.st_mode))
+        return {TKind::Folder, 0, 0, 0};
+    return {S_ISLNK(info.st_mode) ? TKind::Link : TKind::Other, 0, 0, 0};
+}
+
+TTargetFolder::TEntry missingEntry(int error)
+{
+    return {TTargetFolder::TEntry::TKind::Missing, 0, 0, error};
+}
+
+// The entries of the open folder `fd` (which this closes), "." and ".." left out, each handed to
+// `visit` with its name and whether it is a folder (links are not). False when the folder
+// cannot be read; errno then says why.
+bool forEachEntry(int fd, const std::function<void(const char *name, bool isFolder)> &visit)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    errno = 0;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        struct stat info;
+        if (entry->d_type == DT_UNKNOWN &&
+            ::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+            isFolder = S_ISDIR(info.st_mode);
+        visit(name, isFolder);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    errno = error;
+    return error == 0;
+}
+
+// Removes the folder `name` of the folder `parent` with everything in it, following no link.
+int removeTree(int parent, const char *name)
+{
+    const int fd = ::openat(parent, name, kFolderFlags);
+    if (fd < 0)
+        return errno;
+    int firstError = 0;
+    const auto note = [&firstError](int error) {
+        if (firstError == 0)
+            firstError = error;
+    };
+    // The names are read first: removing entries while the folder is read may skip some.
+    std::vector<std::pair<QByteArray, bool>> entries;
+    if (!forEachEntry(::dup(fd), [&entries](const char *entry, bool isFolder) {
+            entries.emplace_back(entry, isFolder);
+        }))
+        note(errno);
+    for (const auto &[entry, isFolder] : entries) {
+        if (isFolder)
+            note(removeTree(fd, entry.constData()));
+        else if (::unlinkat(fd, entry.constData(), 0) != 0 && errno != ENOENT)
+            note(errno);
+    }
+    ::close(fd);
+    if (::unlinkat(parent, name, AT_REMOVEDIR) != 0)
+        note(errno);
+    return firstError;
 }
 
 } // namespace
@@ -77,11 +156,20 @@ TTargetFolder::~TTargetFolder()
 
 TTargetFolder TTargetFolder::Open(const QString &root, QStringView relative)
 {
+    return open(root, relative, true);
+}
+
+TTargetFolder TTargetFolder::OpenExisting(const QString &root, QStringView relative)
+{
+    return open(root, relative, false);
+}
+
+TTargetFolder TTargetFolder::open(const QString &root, QStringView relative, bool makeMissing)
+{
     QString reached = root.endsWith(u'/') ? root : root + u'/';
     int fd = ::open(TextToFileName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return TTargetFolder(TOutcome::Failed, errno, reached);
-    constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     for (const QStringView component : relative.split(u'/', Qt::SkipEmptyParts)) {
         if (component == u".")
             continue;
@@ -93,7 +181,7 @@ TTargetFolder TTargetFolder::Open(const QString &root, QStringView relative)
         }
         const QByteArray name = TextToFileName(component.toString());
         int next = ::openat(fd, name.constData(), kFolderFlags);
-        if (next < 0 && errno == ENOENT) {
+        if (next < 0 && errno == ENOENT && makeMissing) {
             // Another program may make it at the same moment: that is as good.
             if (::mkdirat(fd, name.constData(), 0777) != 0 && errno != EEXIST) {
                 const int error = errno;
@@ -192,6 +280,54 @@ int TTargetFolder::Rename(const QString &from, const QString &to) const
 void TTargetFolder::Remove(const QString &name) const
 {
     ::unlinkat(m_fd, TextToFileName(name).constData(), 0);
+}
+
+TTargetFolder::TEntry TTargetFolder::EntryOf(const QString &name) const
+{
+    struct stat info;
+    if (::fstatat(m_fd, TextToFileName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return missingEntry(errno);
+    return entryOf(info);
+}
+
+TTargetFolder::TEntry TTargetFolder::OpenForReading(const QString &name,
+                                                    TFileDescriptor &file) const
+{
+    const QByteArray fileName = TextToFileName(name);
+    file = TFileDescriptor(::openat(m_fd, fileName.constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen()) {
+        const int error = errno;
+        if (error == ELOOP && isLink(m_fd, fileName.constData()))
+            return {TEntry::TKind::Link, 0, 0, 0};
+        return missingEntry(error);
+    }
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0)
+        return missingEntry(errno);
+    return entryOf(info);
+}
+
+QStringList TTargetFolder::FolderAndLinkNames() const
+{
+    QStringList names;
+    // A descriptor of its own: reading the folder moves its position.
+    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    (void)forEachEntry(fd, [this, &names](const char *name, bool isFolder) {
+        if (isFolder || isLink(m_fd, name))
+            names.append(FileNameToText(name));
+    });
+    return names;
+}
+
+int TTargetFolder::RemoveTree(const QString &name) const
+{
+    const QByteArray folderName = TextToFileName(name);
+    const int error = removeTree(m_fd, folderName.constData());
+    // Opening a link with O_NOFOLLOW | O_DIRECTORY may also fail as "not a folder".
+    return error == ENOTDIR && isLink(m_fd, folderName.constData()) ? ELOOP : error;
 }
 
 bool TTargetFolder::IgnoresLetterCase() const

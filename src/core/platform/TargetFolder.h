@@ -4,10 +4,15 @@
 // the way is opened with O_NOFOLLOW | O_DIRECTORY relative to the one above it and made when it
 // is missing; files and links are then made relative to the open folder. A link planted in the
 // target (tgt/src/sub -> /elsewhere) can so never send a write outside it. The backup target
-// itself is opened as the user named it.
+// itself is opened as the user named it. Reads and removals inside the folder follow no link
+// either.
+
+#include "FileDescriptor.h"
+#include "FileTime.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cerrno>
 #include <functional>
@@ -27,6 +32,9 @@ public:
     // target `root`, making the folders that are missing. Empty and "." components are passed
     // over.
     static TTargetFolder Open(const QString &root, QStringView relative);
+    // The same for walks that only read or remove: nothing is made, and a missing folder fails
+    // with ENOENT.
+    static TTargetFolder OpenExisting(const QString &root, QStringView relative);
 
     // Not open: Failed with EBADF.
     TTargetFolder() = default;
@@ -79,6 +87,29 @@ public:
     // points to.
     void Remove(const QString &name) const;
 
+    // What stands under a name of this folder, looked at without following a link.
+    struct TEntry {
+        enum class TKind { Missing, RegularFile, Folder, Link, Other };
+        TKind Kind = TKind::Missing;
+        // A regular file's size and last-write time.
+        qint64 Size = 0;
+        TFileTime Modified = 0;
+        // errno when nothing could be looked at or opened; 0 otherwise.
+        int Error = 0;
+    };
+    TEntry EntryOf(const QString &name) const;
+    // Opens the entry `name` for reading and tells what was opened. A link is not followed (Link,
+    // with `file` left closed) and a FIFO or a device does not block the call (Other, open).
+    TEntry OpenForReading(const QString &name, TFileDescriptor &file) const;
+    // The names of this folder's entries that are folders or links; which links point to
+    // folders only following them could tell, which this never does.
+    QStringList FolderAndLinkNames() const;
+    // Removes the folder `name` of this folder with everything in it. Each folder below is opened
+    // relative to the one above without following a link, so a link inside goes, never what it
+    // points to; a link in place of `name` itself is left alone (ELOOP). 0, or the errno of the
+    // first failure (what could be removed is gone then).
+    int RemoveTree(const QString &name) const;
+
     // True when the folder's file system takes names that differ only in letter case for the
     // same name (vfat, exFAT): a hidden probe file is made and looked up by its case-swapped
     // name. False when the probe cannot be made.
@@ -86,6 +117,7 @@ public:
 
 private:
     TTargetFolder(TOutcome outcome, int error, const QString &failedAt);
+    static TTargetFolder open(const QString &root, QStringView relative, bool makeMissing);
 
     int m_fd = -1;
     TOutcome m_outcome = TOutcome::Failed;
