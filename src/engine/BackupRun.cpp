@@ -135,6 +135,9 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
         // The rclone daemon ends with the run.
         if (m_remote)
             m_remote->RemoveLeftParts();
+        // The decision looks up nothing more; its open target folder keeps the disk busy.
+        m_decision.reset();
+        m_localTargets.reset();
         m_remote.reset();
     });
     // Probed once per run: a target that ignores letter case holds "Case.txt" and "case.txt" as
@@ -148,8 +151,11 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
             : 0;
     m_runStart = QDateTime::currentDateTime();
     m_versionPlace = {};
+    if (!m_remote)
+        m_localTargets = std::make_unique<TLocalTargets>(BackupTarget);
     m_decision.emplace(m_context.History, m_context.Log, FileConflict, m_checkInHist, ignoresCase,
-                       m_keepDays > 0, m_remote ? *m_remote : LocalTargets());
+                       m_keepDays > 0,
+                       m_remote ? static_cast<TTargetLookup &>(*m_remote) : *m_localTargets);
 
     runPhases(IDKey, DirStruct, startTick);
     // The run has seen the stop and ends because of it; one that came after its last poll still

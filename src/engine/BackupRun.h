@@ -193,6 +193,8 @@ private:
     QString m_backupTarget;
     // The run's remote target; none for a local folder.
     std::unique_ptr<TRemoteTarget> m_remote;
+    // The decision's look-ups in a local target folder; none for a remote one.
+    std::unique_ptr<TLocalTargets> m_localTargets;
     QString m_idKey;
     QString m_openFolderPath;
     std::shared_ptr<const TTargetFolder> m_openFolder;

@@ -2,7 +2,6 @@
 
 #include "core/DateText.h"
 #include "core/Tokens.h"
-#include "core/platform/FileSystem.h"
 #include "core/platform/SystemError.h"
 #include "history/BackgroundHistory.h"
 #include "logs/LogBuffer.h"
@@ -25,20 +24,6 @@ QString joined(std::initializer_list<QStringView> parts)
         result += part;
     return result;
 }
-
-class TLocalTargets : public TTargetLookup
-{
-public:
-    bool Exists(const QString &target) override { return FileExists(target); }
-    bool RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time) override
-    {
-        return ::RegularFileSizeAndTime(target, size, time);
-    }
-    bool FolderMissing(const QString &folder) override
-    {
-        return IsMissingError(PathError(folder));
-    }
-};
 
 // The answer for one target path that was looked at before: read along with its source, or
 // known to be empty because its folder is missing (a full backup into a new target then costs
@@ -73,10 +58,40 @@ QString targetFolderFor(QStringView targetBase, qsizetype basePathLength, QStrin
 
 } // namespace
 
-TTargetLookup &LocalTargets()
+bool TLocalTargets::Exists(const QString &target)
 {
-    static TLocalTargets local;
-    return local;
+    return stateOf(target).Kind != TPathState::Nothing;
+}
+
+bool TLocalTargets::RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time)
+{
+    const TPathState state = stateOf(target);
+    if (state.Kind != TPathState::RegularFile)
+        return false;
+    size = state.Size;
+    time = state.Time;
+    return true;
+}
+
+bool TLocalTargets::FolderMissing(const QString &folder)
+{
+    return IsMissingError(lookupOf(folder).Error());
+}
+
+TPathState TLocalTargets::stateOf(const QString &target)
+{
+    const qsizetype nameStart = target.lastIndexOf(u'/') + 1;
+    return lookupOf(target.first(nameStart)).StateOf(target.sliced(nameStart));
+}
+
+const TFolderLookup &TLocalTargets::lookupOf(const QString &folder)
+{
+    Q_ASSERT(folder.startsWith(m_root));
+    if (!m_lookup || folder != m_folder) {
+        m_folder = folder;
+        m_lookup.emplace(TFolderBelow{m_root, folder.sliced(m_root.size())});
+    }
+    return *m_lookup;
 }
 
 QStringView TWorkItem::Name() const
@@ -140,8 +155,8 @@ void TWorkList::clear()
 }
 
 bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Option,
-               const TSearchRec &Rec, qint64 &SpaceNeeded, bool *TargetSeenMissing,
-               TTargetLookup &targets)
+               const TSearchRec &Rec, qint64 &SpaceNeeded, TTargetLookup &targets,
+               bool *TargetSeenMissing)
 {
     SpaceNeeded = 0;
     bool ignored = false;
@@ -198,8 +213,7 @@ QString TargetTakenText(const QString &takenBy)
 TNewFileDecision::TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
                                    bool checkInHist, bool targetIgnoresCase, bool keepsReplaced,
                                    TTargetLookup &targets)
-    : m_history(history), m_log(log), m_targets(targets),
-      m_targetsAreLocal(&targets == &LocalTargets()), m_option(option),
+    : m_history(history), m_log(log), m_targets(targets), m_option(option),
       m_useHistory(checkInHist && option == fcUpdate), m_targetIgnoresCase(targetIgnoresCase),
       m_keepsReplaced(keepsReplaced)
 {
@@ -240,10 +254,14 @@ const QString &TNewFileDecision::TargetFolderOf(const QString &Path)
 
 TCounterpartFolder TNewFileDecision::TargetFoldersToReadAlong() const
 {
-    if (m_option == fcOverwrite || m_useHistory || !m_targetsAreLocal)
+    const QString root = m_targets.LocalRoot();
+    if (m_option == fcOverwrite || m_useHistory || root.isEmpty())
         return {};
-    return [targetBase = m_targetBase, basePathLength = m_basePath.size()](const QString &folder) {
-        return targetFolderFor(targetBase, basePathLength, folder);
+    Q_ASSERT(m_targetBase.startsWith(root));
+    return [root, targetBase = m_targetBase,
+            basePathLength = m_basePath.size()](const QString &folder) {
+        return TFolderBelow{
+            root, targetFolderFor(targetBase, basePathLength, folder).sliced(root.size())};
     };
 }
 
@@ -330,7 +348,7 @@ bool TNewFileDecision::decide(const QString &Path, const TSearchRec &Rec, TWorkL
     else if (m_targetFolderMissing.value_or(false))
         seen.emplace(TPathState{});
     TTargetLookup &targets = seen ? *seen : m_targets;
-    if (!NeedsCopy(source, target, m_option, Rec, spaceNeeded, &targetSeenMissing, targets)) {
+    if (!NeedsCopy(source, target, m_option, Rec, spaceNeeded, targets, &targetSeenMissing)) {
         if (m_option == fcSkip)
             recordKeptCopy(source, target, targets);
         else

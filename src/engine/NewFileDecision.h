@@ -8,6 +8,7 @@
 
 #include "TargetMapping.h"
 #include "core/platform/FileTime.h"
+#include "core/platform/FolderLookup.h"
 #include "search/FileSearchers.h"
 
 #include <QHash>
@@ -107,18 +108,42 @@ public:
         Q_UNUSED(folder);
         return false;
     }
+    // The backup target's folder, where the target paths are local folders that a search can
+    // read along with its source folders; empty otherwise.
+    virtual QString LocalRoot() const { return QString(); }
 };
 
-// The local file system's answers.
-TTargetLookup &LocalTargets();
+// The answers of the local file system below the backup target `root` (ending with "/"): each
+// target folder is reached from it without following a link, and no name is followed either, so
+// a link planted in the target never answers for a file elsewhere (the copy then meets the link
+// and fails on it).
+class TLocalTargets : public TTargetLookup
+{
+public:
+    explicit TLocalTargets(const QString &root) : m_root(root) {}
+    bool Exists(const QString &target) override;
+    bool RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time) override;
+    bool FolderMissing(const QString &folder) override;
+    QString LocalRoot() const override { return m_root; }
+
+private:
+    TPathState stateOf(const QString &target);
+    // The folder `folder` below the root; the last one stays open, since files come folder by
+    // folder.
+    const TFolderLookup &lookupOf(const QString &folder);
+
+    QString m_root;
+    QString m_folder;
+    std::optional<TFolderLookup> m_lookup;
+};
 
 // Whether the file at `Source` (found as `Rec`) is to be copied to `Target` under `Option`;
 // `SpaceNeeded` receives what the copy adds to the target disk (negative when an update makes
 // the file smaller). A source that is its own target is never taken. `TargetSeenMissing` (when
 // given) tells whether the target path was looked at and held no file.
 bool NeedsCopy(const QString &Source, const QString &Target, TFileConflict Option,
-               const TSearchRec &Rec, qint64 &SpaceNeeded, bool *TargetSeenMissing = nullptr,
-               TTargetLookup &targets = LocalTargets());
+               const TSearchRec &Rec, qint64 &SpaceNeeded, TTargetLookup &targets,
+               bool *TargetSeenMissing = nullptr);
 
 // True when both texts are "yyyy-mm-dd hh:nn:ss" moments less than 5 seconds apart. Any other
 // text never compares as the same date.
@@ -145,8 +170,8 @@ public:
     // `keepsReplaced`: the run keeps the copies it replaces, so a replaced copy frees no space.
     // `targets`: where the target paths are looked up.
     TNewFileDecision(BackgroundHistory &history, LogBuffer &log, TFileConflict option,
-                     bool checkInHist, bool targetIgnoresCase, bool keepsReplaced = false,
-                     TTargetLookup &targets = LocalTargets());
+                     bool checkInHist, bool targetIgnoresCase, bool keepsReplaced,
+                     TTargetLookup &targets);
 
     // The item being searched: its source base and target base, both ending with "/". The
     // previous item's files must all be decided (DecidePending). With `trackTargets` every
@@ -193,7 +218,6 @@ private:
     BackgroundHistory &m_history;
     LogBuffer &m_log;
     TTargetLookup &m_targets;
-    bool m_targetsAreLocal;
     TFileConflict m_option;
     bool m_useHistory;
     bool m_targetIgnoresCase;

@@ -276,7 +276,7 @@ TFolderSnapshot TFileSearchers::readFolder(const QString &folder, const TNameMas
     return snapshot;
 }
 
-void TFileSearchers::readCounterparts(const QString &counterpart, TFolderSnapshot &snapshot,
+void TFileSearchers::readCounterparts(const TFolderBelow &counterpart, TFolderSnapshot &snapshot,
                                       const std::atomic<bool> &cancelled)
 {
     const TFolderLookup lookup(counterpart);

@@ -43,8 +43,9 @@ class TFileSearchers;
 // passed it in the FindFiles variants. Search also calls it with the names "." (a folder is
 // entered; only the name is meaningful) and ".." (the folder's own entries are done, its
 // subfolders follow). The answer decides whether the list variants keep an entry.
-// The folder of a second tree that matches a folder of the walk (a backup's target folder).
-using TCounterpartFolder = std::function<QString(const QString &folder)>;
+// The folder of a second tree that matches a folder of the walk (a backup's target folder),
+// below that tree's root.
+using TCounterpartFolder = std::function<TFolderBelow(const QString &folder)>;
 
 using TFileSearchersMethod =
     std::function<bool(TFileSearchers &Searcher, const QString &Path, const TSearchRec &Rec)>;
@@ -120,7 +121,7 @@ private:
     TFolderSnapshot readFolder(const QString &folder, const TNameMask &mask, bool withSubfolders,
                                const std::atomic<bool> &cancelled) const;
     // Fills in the Counterpart of the snapshot's files from the folder `counterpart`.
-    static void readCounterparts(const QString &counterpart, TFolderSnapshot &snapshot,
+    static void readCounterparts(const TFolderBelow &counterpart, TFolderSnapshot &snapshot,
                                  const std::atomic<bool> &cancelled);
     // Hands the snapshot's entries that pass the attributes to `deliver`, reporting those whose
     // details could not be read, and collects the subfolders when `subfolders` is given. False

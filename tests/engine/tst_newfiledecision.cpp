@@ -4,6 +4,8 @@
 #include "search/FileSearchers.h"
 #include "support/EngineFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <optional>
 
@@ -28,25 +30,26 @@ QString historyRecord(const QString &file, const QString &targetDir, const QStri
     return file + "|2013-01-01|" + targetDir + "|" + size + "|" + date + "|";
 }
 
-// The local file system's answers, counting the look-ups of single files.
+// The answers of the local folder `root`, counting the look-ups of single files; not read along.
 class CountingTargets : public TTargetLookup
 {
 public:
+    explicit CountingTargets(const QString &root) : m_local(root) {}
     int FileLookUps = 0;
     bool Exists(const QString &target) override
     {
         ++FileLookUps;
-        return LocalTargets().Exists(target);
+        return m_local.Exists(target);
     }
     bool RegularFileSizeAndTime(const QString &target, qint64 &size, TFileTime &time) override
     {
         ++FileLookUps;
-        return LocalTargets().RegularFileSizeAndTime(target, size, time);
+        return m_local.RegularFileSizeAndTime(target, size, time);
     }
-    bool FolderMissing(const QString &folder) override
-    {
-        return LocalTargets().FolderMissing(folder);
-    }
+    bool FolderMissing(const QString &folder) override { return m_local.FolderMissing(folder); }
+
+private:
+    TLocalTargets m_local;
 };
 
 // A decision that compares with the target through `targets`, over the fixture's items and an
@@ -87,6 +90,8 @@ private slots:
     void targetsReadAlongAnswerWithoutLookUps_data();
     void targetsReadAlongAnswerWithoutLookUps();
     void targetsAreReadAlongOnlyWhereLookedUpOneByOne();
+    void aLinkPlantedInTheTargetNeverAnswersForTheCopy_data();
+    void aLinkPlantedInTheTargetNeverAnswersForTheCopy();
 };
 
 void TestNewFileDecision::conflictOptionDecides_data()
@@ -132,8 +137,9 @@ void TestNewFileDecision::conflictOptionDecides()
         folder.write("target/a.txt", target, kSourceTime.addMSecs(-targetAgeMs));
 
     qint64 space = 99;
+    TLocalTargets targets(folder.path() + '/');
     QCOMPARE(NeedsCopy(source, targetPath, TFileConflict(option),
-                       foundEntry("a.txt", 10, kSourceTime), space),
+                       foundEntry("a.txt", 10, kSourceTime), space, targets),
              taken);
     QCOMPARE(space, spaceNeeded);
 }
@@ -143,11 +149,12 @@ void TestNewFileDecision::sourceThatIsItsOwnTargetIsNeverTaken()
     TestFolder folder;
     const QString source = folder.write("A.txt", "a");
     qint64 space = 99;
-    QVERIFY(!NeedsCopy(source, source, fcOverwrite, foundEntry("A.txt", 1, {}), space));
+    TLocalTargets targets(folder.path() + '/');
+    QVERIFY(!NeedsCopy(source, source, fcOverwrite, foundEntry("A.txt", 1, {}), space, targets));
     QCOMPARE(space, 0);
     // Another letter case is another file.
-    QVERIFY(
-        NeedsCopy(source, folder.file("a.TXT"), fcOverwrite, foundEntry("A.txt", 1, {}), space));
+    QVERIFY(NeedsCopy(source, folder.file("a.TXT"), fcOverwrite, foundEntry("A.txt", 1, {}), space,
+                      targets));
     QCOMPARE(space, 1);
 }
 
@@ -216,7 +223,8 @@ void TestNewFileDecision::historyShortcut()
                                           recordedSize, recordedDate)}));
     QVERIFY(f.History.OpenHistory(row));
     QVERIFY(f.History.IsOpen()); // read in full: every file is decided at once
-    TNewFileDecision decision(f.History, f.Log, fcUpdate, true, false);
+    TLocalTargets lookups(f.Target);
+    TNewFileDecision decision(f.History, f.Log, fcUpdate, true, false, false, lookups);
     decision.SetItem(f.Source + "docs/", targetDir, false);
     TWorkList work;
 
@@ -233,7 +241,8 @@ void TestNewFileDecision::fileLeftAloneIsRecordedAsTheCopyTheTargetKeeps()
     const int row = f.Store.AddProfile("P", QString());
     QVERIFY(f.History.OpenHistory(row));
     QVERIFY(f.History.IsOpen()); // read in full: every file is decided at once
-    TNewFileDecision decision(f.History, f.Log, fcSkip, true, false);
+    TLocalTargets lookups(f.Target);
+    TNewFileDecision decision(f.History, f.Log, fcSkip, true, false, false, lookups);
     decision.SetItem(f.Source + "docs/", f.Target + "docs/", false);
     TWorkList work;
 
@@ -264,7 +273,8 @@ void TestNewFileDecision::filesFoundWhileTheHistoryIsReadAreDecidedInOrder()
                                  DateTimeText(kSourceTime));
     f.Root.write("prog/Data/Hist-0001.txt", utf16File(records));
     QVERIFY(f.History.OpenHistory(row));
-    TNewFileDecision decision(f.History, f.Log, fcUpdate, true, false);
+    TLocalTargets lookups(f.Target);
+    TNewFileDecision decision(f.History, f.Log, fcUpdate, true, false, false, lookups);
     decision.SetItem(f.Source + "docs/", targetDir, false);
     TWorkList work;
 
@@ -302,7 +312,7 @@ void TestNewFileDecision::filesOfAMissingTargetFolderAreNotLookedUpEach()
     EngineFixture f;
     if (!inTheWay.isEmpty())
         f.Root.write("target/" + inTheWay, "x");
-    CountingTargets targets;
+    CountingTargets targets(f.Target);
     std::optional<TNewFileDecision> decision = comparingDecision(f, option, targets);
     QVERIFY(decision);
     TWorkList work;
@@ -321,7 +331,8 @@ void TestNewFileDecision::filesAfterTheCopiedOnesStayInTheWorkList()
 {
     // More files than the list keeps in one block, from several folders.
     EngineFixture f;
-    TNewFileDecision decision(f.History, f.Log, fcOverwrite, false, false);
+    TLocalTargets lookups(f.Target);
+    TNewFileDecision decision(f.History, f.Log, fcOverwrite, false, false, false, lookups);
     decision.SetItem(f.Source, f.Target, false);
     TWorkList work;
     const int files = 10000;
@@ -369,7 +380,7 @@ void TestNewFileDecision::targetsReadAlongAnswerWithoutLookUps()
     EngineFixture f;
     // The target on disk says otherwise: only what was read along may answer.
     f.Root.write("target/docs/a.txt", "on the disk", kSourceTime.addDays(-1));
-    CountingTargets targets;
+    CountingTargets targets(f.Target);
     std::optional<TNewFileDecision> decision = comparingDecision(f, option, targets);
     QVERIFY(decision);
     TWorkList work;
@@ -391,14 +402,52 @@ void TestNewFileDecision::targetsAreReadAlongOnlyWhereLookedUpOneByOne()
         TNewFileDecision decision(f.History, f.Log, option, checkInHist, false, false, targets);
         decision.SetItem(f.Source, f.Target, false);
         const TCounterpartFolder targetFolderOf = decision.TargetFoldersToReadAlong();
-        return targetFolderOf ? targetFolderOf(f.Source + "docs/sub/") : QStringLiteral("none");
+        if (!targetFolderOf)
+            return QStringLiteral("none");
+        const TFolderBelow folder = targetFolderOf(f.Source + "docs/sub/");
+        return folder.Root == f.Target ? folder.Relative : "root " + folder.Root;
     };
-    CountingTargets remote;
-    QCOMPARE(readAlong(fcUpdate, false, LocalTargets()), f.Target + "docs/sub/");
-    QCOMPARE(readAlong(fcSkip, false, LocalTargets()), f.Target + "docs/sub/");
-    QCOMPARE(readAlong(fcUpdate, true, LocalTargets()), "none");
-    QCOMPARE(readAlong(fcOverwrite, false, LocalTargets()), "none");
+    CountingTargets remote(f.Target);
+    TLocalTargets local(f.Target);
+    QCOMPARE(readAlong(fcUpdate, false, local), "docs/sub/");
+    QCOMPARE(readAlong(fcSkip, false, local), "docs/sub/");
+    QCOMPARE(readAlong(fcUpdate, true, local), "none");
+    QCOMPARE(readAlong(fcOverwrite, false, local), "none");
     QCOMPARE(readAlong(fcUpdate, false, remote), "none");
+}
+
+void TestNewFileDecision::aLinkPlantedInTheTargetNeverAnswersForTheCopy_data()
+{
+    QTest::addColumn<QString>("link"); // below the target
+    QTest::addColumn<bool>("readAlong");
+    QTest::newRow("folder link, looked up") << "docs" << false;
+    QTest::newRow("file link, looked up") << "docs/a.txt" << false;
+    QTest::newRow("folder link, read along") << "docs" << true;
+    QTest::newRow("file link, read along") << "docs/a.txt" << true;
+}
+
+void TestNewFileDecision::aLinkPlantedInTheTargetNeverAnswersForTheCopy()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, readAlong);
+    EngineFixture f;
+    // Elsewhere, a file just like the source: followed, the link would make it look backed up.
+    f.Root.write("elsewhere/docs/a.txt", QByteArray(10, 's'), kSourceTime);
+    f.Root.makeFolder("target/docs");
+    QDir(f.Target).rmdir(link);
+    QVERIFY(QFile::link(f.Root.file("elsewhere/" + link), f.Target + link));
+    CountingTargets targets(f.Target);
+    std::optional<TNewFileDecision> decision = comparingDecision(f, fcUpdate, targets);
+    QVERIFY(decision);
+    TSearchRec rec = foundEntry("a.txt", 10, kSourceTime);
+    // As the search reads it along.
+    if (readAlong)
+        rec.Counterpart = TFolderLookup(TFolderBelow{f.Target, "docs/"}).StateOf("a.txt");
+    TWorkList work;
+
+    QVERIFY(decision->Decide(f.Source + "docs/", rec, work));
+    QCOMPARE(work.size(), size_t(1));
+    QCOMPARE(targets.FileLookUps, readAlong ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestNewFileDecision)

@@ -622,7 +622,7 @@ void TestFileSearchers::counterpartsAreReadAlongTheWalk()
 
     TFileSearchers searcher;
     searcher.SetCounterpartFolders(
-        [&](const QString &folder) { return mirror + folder.mid(root.size()); });
+        [&](const QString &folder) { return TFolderBelow{mirror, folder.mid(root.size())}; });
     const QString stamp = QString::number(when.toMSecsSinceEpoch());
     QStringList expected{"blocked/y.txt nothing", "folder.txt folder", "gone/x.txt nothing",
                          "loop/z.txt unread", "none.txt nothing", "same.txt file 5 " + stamp,

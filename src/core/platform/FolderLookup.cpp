@@ -1,31 +1,26 @@
 #include "FolderLookup.h"
 
-#include "FileNames.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-TFolderLookup::TFolderLookup(const QString &folder)
+TFolderLookup::TFolderLookup(const TFolderBelow &folder)
+    : m_folder(TTargetFolder::OpenExisting(folder.Root, folder.Relative))
 {
-    m_fd = ::open(TextToFileName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0)
-        m_error = errno;
-}
-
-TFolderLookup::~TFolderLookup()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 TPathState TFolderLookup::StateOf(const QString &name) const
 {
-    struct stat st;
-    if (m_fd < 0 || ::fstatat(m_fd, TextToFileName(name).constData(), &st, 0) != 0)
+    if (!m_folder.IsOpen())
         return {};
-    if (S_ISREG(st.st_mode))
-        return {TPathState::RegularFile, qint64(st.st_size), FileTimeOf(st.st_mtim)};
-    return {S_ISDIR(st.st_mode) ? TPathState::Folder : TPathState::Other, 0, 0};
+    const TTargetFolder::TEntry entry = m_folder.EntryOf(name);
+    using TKind = TTargetFolder::TEntry::TKind;
+    switch (entry.Kind) {
+    case TKind::Missing:
+        return {};
+    case TKind::RegularFile:
+        return {TPathState::RegularFile, entry.Size, entry.Modified};
+    case TKind::Folder:
+        return {TPathState::Folder, 0, 0};
+    case TKind::Link:
+    case TKind::Other:
+        break;
+    }
+    return {TPathState::Other, 0, 0};
 }
