@@ -36,7 +36,7 @@ _fernhold_cli()
             COMPREPLY=($(compgen -W "relative full flat" -- "$cur"))
             return
             ;;
-        --skip-hidden)
+        --skip-hidden | --keep-owners)
             COMPREPLY=($(compgen -W "yes no" -- "$cur"))
             return
             ;;
@@ -63,7 +63,7 @@ _fernhold_cli()
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
             --data | --target | --exclude | --conflict | --layout | --skip-hidden | --format | \
-                --keep-versions | --to | --at | --overwrite)
+                --keep-versions | --keep-owners | --to | --at | --overwrite)
                 ((i++))
                 ;;
             -*) ;;
@@ -82,7 +82,7 @@ _fernhold_cli()
         case $command in
             list | items | history | check) options+=" --format" ;;
             add) options+=" --target --exclude --allow-missing" ;;
-            options) options+=" --conflict --layout --skip-hidden --keep-versions" ;;
+            options) options+=" --conflict --layout --skip-hidden --keep-versions --keep-owners" ;;
             restore) options+=" --to --at --overwrite --dry-run" ;;
             backup) options+=" --no-history" ;;
             delete) options+=" --yes" ;;

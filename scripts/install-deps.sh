@@ -15,6 +15,7 @@ if [ "${1:-}" != "--run" ]; then
     util-linux             # setpriv: tests that need an unprivileged user; mount
     dosfstools fusefat     # a vfat target (ignores letter case) where the kernel cannot mount one
     rsync time python3     # bench/: the comparison runs, peak memory, corpus generator
+    acl                    # setfacl: ACLs that backups and restores keep
     desktop-file-utils appstream man-db # the test of the installed tree validates its files
     dbus-daemon            # a private session bus for the notification tests
     systemd                # systemd-analyze verify: the schedule units

@@ -54,7 +54,7 @@ const QString kUsage = QStringLiteral(
     "                             exist is refused unless --allow-missing is given\n"
     "  remove PROFILE PATH        remove a folder or a file from a profile\n"
     "  options PROFILE [--conflict skip|overwrite|update] [--layout relative|full|flat]\n"
-    "          [--skip-hidden yes|no] [--keep-versions DAYS]\n"
+    "          [--skip-hidden yes|no] [--keep-versions DAYS] [--keep-owners yes|no]\n"
     "                             show or change a profile's backup options\n"
     "  backup PROFILE TARGET [--no-history] [--no-wait] [--notify]\n"
     "                             back up a profile into the folder TARGET, or to\n"
@@ -114,7 +114,7 @@ const QList<TCommandSpec> kCommands = {
     {"list", 0, 0, {"format"}},
     {"create", 1, 2, {}},
     {"add", 2, 2, {"target", "exclude", "allow-missing"}},
-    {"options", 1, 1, {"conflict", "layout", "skip-hidden", "keep-versions"}},
+    {"options", 1, 1, {"conflict", "layout", "skip-hidden", "keep-versions", "keep-owners"}},
     {"restore", 1, 100000, {"to", "at", "overwrite", "dry-run"}},
     {"backup", 2, 2, {"no-history", "no-wait", "notify"}},
     {"count", 1, 1, {"no-wait"}},
@@ -128,10 +128,10 @@ const QList<TCommandSpec> kCommands = {
     {"schedule", 0, 3, {"daily", "weekly", "hourly", "off", "list", "cron"}},
 };
 const QStringList kCommandOptions = {
-    "target", "exclude",   "allow-missing", "conflict", "layout",  "no-history",    "skip-hidden",
-    "format", "yes",       "html",          "text",     "no-wait", "notify",        "daily",
-    "weekly", "hourly",    "off",           "list",     "cron",    "keep-versions", "to",
-    "at",     "overwrite", "dry-run"};
+    "target", "exclude",   "allow-missing", "conflict",   "layout",  "no-history",    "skip-hidden",
+    "format", "yes",       "html",          "text",       "no-wait", "notify",        "daily",
+    "weekly", "hourly",    "off",           "list",       "cron",    "keep-versions", "to",
+    "at",     "overwrite", "dry-run",       "keep-owners"};
 // Commands that only read: they make no data folder and write nothing in it.
 const QStringList kReadingCommands = {"list", "items", "count", "check", "history", "export"};
 // The commands the desktop program runs for the tool while it holds the data folder.
@@ -581,6 +581,9 @@ private:
             layout = optionNumber(kLayoutWords, m_parser.value("layout"), "layout");
         if (m_parser.isSet("skip-hidden"))
             skipHidden = optionNumber(kYesNoWords, m_parser.value("skip-hidden"), "skip-hidden");
+        std::optional<int> keepOwners;
+        if (m_parser.isSet("keep-owners"))
+            keepOwners = optionNumber(kYesNoWords, m_parser.value("keep-owners"), "keep-owners");
         if (conflict)
             m_store.UpdateProfileToken(row, "FileConflict", QString::number(*conflict));
         if (layout)
@@ -598,13 +601,19 @@ private:
             m_store.UpdateProfileToken(row, "SkipHidden", QString::number(*skipHidden));
         if (keepDays)
             m_store.UpdateProfileToken(row, "KeepVersions", QString::number(*keepDays));
+        // Written only when it is turned off, or was before, so that a profile that keeps owners
+        // keeps its record as it was.
+        if (keepOwners && (*keepOwners == 0 || !token(row, "SkipOwners").isEmpty()))
+            m_store.UpdateProfileToken(row, "SkipOwners", QString::number(1 - *keepOwners));
         const TStrList &profiles = m_store.ProfileList;
         m_out << "conflict\t"
               << optionWord(kConflictWords, profiles.GetTokenAsInt(row, "FileConflict"))
               << "\nlayout\t" << optionWord(kLayoutWords, profiles.GetTokenAsInt(row, "DirStruct"))
               << "\nskip-hidden\t"
               << kYesNoWords[profiles.GetTokenAsBoolean(row, "SkipHidden") ? 1 : 0]
-              << "\nkeep-versions\t" << profiles.GetTokenAsInt(row, "KeepVersions") << '\n';
+              << "\nkeep-versions\t" << profiles.GetTokenAsInt(row, "KeepVersions")
+              << "\nkeep-owners\t"
+              << kYesNoWords[profiles.GetTokenAsBoolean(row, "SkipOwners") ? 0 : 1] << '\n';
         return ecDone;
     }
 
@@ -913,6 +922,7 @@ int RunCommandLine(const QStringList &arguments, const QString &executableFolder
                        {"list", "The schedules."},
                        {"cron", "A crontab line instead of systemd units."},
                        {"keep-versions", "Days to keep replaced copies.", "DAYS"},
+                       {"keep-owners", "Keep owners, attributes and ACLs.", "yes|no"},
                        {"to", "Restore below this folder.", "DIR"},
                        {"at", "Restore what was backed up at this moment.", "DATE"},
                        {"overwrite", "What a restore overwrites.", "newer|never|always"},

@@ -8,10 +8,10 @@
 const char *const AppVersion = FERNHOLD_VERSION;
 const QString AppCaption = QStringLiteral("Fernhold v" FERNHOLD_VERSION);
 
-const QStringList ProfileTokenNames = {"Checked",       "Name",         "Desc",         "IDKey",
-                                       "DirCount",      "BackupDate",   "FileConflict", "DirStruct",
-                                       "LastBackupDir", "BackupedFile", "BackupedSize", "DiskFree",
-                                       "DiskSize",      "SkipHidden",   "KeepVersions"};
+const QStringList ProfileTokenNames = {
+    "Checked",      "Name",       "Desc",          "IDKey",        "DirCount",     "BackupDate",
+    "FileConflict", "DirStruct",  "LastBackupDir", "BackupedFile", "BackupedSize", "DiskFree",
+    "DiskSize",     "SkipHidden", "KeepVersions",  "SkipOwners"};
 const QStringList ItemTokenNames = {"File",  "FileSize",  "FileDate",
                                     "IsDir", "TargetDir", "Exclude"};
 const QStringList HistTokenNames = {"File", "BackupDate", "TargetDir", "FileSize", "FileDate"};

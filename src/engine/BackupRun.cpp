@@ -121,12 +121,18 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     m_openFolderPath.clear();
     m_openFolder.reset();
     m_sourceErrorTexts.clear();
+    m_sharedInodes = TSharedInodes();
+    m_metadataNotes.emplace(m_context.Log);
     FileList.clear();
     m_context.AntiSleep.SetEnabled(true);
     const quint32 startTick = TickCount();
     if (IsRemoteTarget(BackupTarget))
         m_remote = std::make_unique<TRemoteTarget>(BackupTarget);
     m_targetAtStart = m_remote ? TTargetFingerprint() : TargetFingerprintOf(BackupTarget);
+    if (!m_remote)
+        m_writtenFolders.emplace(BackupTarget);
+    else
+        m_writtenFolders.reset();
     const auto finish = qScopeGuard([this, &front] {
         SharedFileSearchers().Reset(true);
         front.ProgressClose();
@@ -145,10 +151,13 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
     // remote is taken as it names its files (asking would cost a request to the server).
     const bool ignoresCase = !m_remote && TTargetFolder::Open(BackupTarget, {}).IgnoresLetterCase();
     int row = -1;
+    const bool found = m_context.Store.ProfileList.Seek(IDKey, row);
     m_keepDays =
-        m_context.Store.ProfileList.Seek(IDKey, row)
-            ? std::max<qint64>(m_context.Store.ProfileList.GetTokenAsInt(row, "KeepVersions"), 0)
-            : 0;
+        found ? std::max<qint64>(m_context.Store.ProfileList.GetTokenAsInt(row, "KeepVersions"), 0)
+              : 0;
+    m_ownership = found && m_context.Store.ProfileList.GetTokenAsBoolean(row, "SkipOwners")
+                      ? TOwnership::Leave
+                      : TOwnership::Keep;
     m_runStart = QDateTime::currentDateTime();
     m_versionPlace = {};
     if (!m_remote)
@@ -158,6 +167,9 @@ TBackupResult TBackupRun::GoBackup(const QString &IDKey, const QString &BackupTa
                        m_remote ? static_cast<TTargetLookup &>(*m_remote) : *m_localTargets);
 
     runPhases(IDKey, DirStruct, startTick);
+    // Also after a stop or a failure: the folders made private get their own metadata.
+    if (m_writtenFolders)
+        m_metadataNotes->Note(m_writtenFolders->Finish(m_ownership));
     // The run has seen the stop and ends because of it; one that came after its last poll still
     // turns the run into a stopped one rather than being lost.
     if (TakeStopRequest() &&
@@ -288,6 +300,8 @@ void TBackupRun::searchItems(const QString &IDKey, TDirStruct DirStruct)
             break;
         const TItemSearch item = ItemSearchOf(items, i);
         const QString &NewDirBase = targetBases[i];
+        m_itemBasePath = item.BasePath;
+        m_itemTargetBase = NewDirBase;
         bool overlaps = false;
         for (int other = 0; other < targetBases.size() && !overlaps; ++other)
             overlaps = other != i && TargetBasesOverlap(NewDirBase, targetBases[other], targetCase);
@@ -349,7 +363,8 @@ void TBackupRun::storeFolderLink(const QString &Path, const TSearchRec &Rec)
     const std::optional<QByteArray> text = LinkText(source);
     if (!text)
         return failed(CopyFailureText(errno));
-    const std::shared_ptr<const TTargetFolder> open = openTargetFolder(folder);
+    const std::shared_ptr<const TTargetFolder> open =
+        openTargetFolder(folder, m_writtenFolders->PrivateFrom(m_itemTargetBase, m_itemBasePath));
     if (!open->IsOpen())
         return failed(TargetFolderFailure(*open).FailureText);
     int error = 0;
@@ -357,6 +372,8 @@ void TBackupRun::storeFolderLink(const QString &Path, const TSearchRec &Rec)
     case TTargetFolder::TLinkOutcome::Unchanged:
         return;
     case TTargetFolder::TLinkOutcome::Stored:
+        m_metadataNotes->Note(CopyLinkMetadata(source, *open, Rec.Name, m_ownership));
+        m_writtenFolders->Note(m_itemTargetBase, m_itemBasePath.size(), Path);
         ++m_result.FolderLinks;
         m_context.Log.AddLog(QStringLiteral("Folder link: ") + target + QStringLiteral("  ->  ") +
                              DisplayFileName(FileNameToText(*text)));
@@ -403,12 +420,13 @@ bool TBackupRun::changedSinceRead(const TWorkItem &item, const TCopyResult &copy
     return copy.SourceSize != item.Size || copy.SourceModified != item.Time;
 }
 
-std::shared_ptr<const TTargetFolder> TBackupRun::openTargetFolder(const QString &folder)
+std::shared_ptr<const TTargetFolder> TBackupRun::openTargetFolder(const QString &folder,
+                                                                  qsizetype privateFrom)
 {
     if (folder != m_openFolderPath || !m_openFolder || !m_openFolder->IsOpen()) {
         Q_ASSERT(folder.startsWith(m_backupTarget));
-        m_openFolder = std::make_shared<TTargetFolder>(
-            TTargetFolder::Open(m_backupTarget, QStringView(folder).sliced(m_backupTarget.size())));
+        m_openFolder = std::make_shared<TTargetFolder>(TTargetFolder::Open(
+            m_backupTarget, QStringView(folder).sliced(m_backupTarget.size()), privateFrom));
         m_openFolderPath = folder;
     }
     return m_openFolder;
@@ -467,9 +485,10 @@ bool TBackupRun::checkDataFreeSpace(const QString &IDKey)
 
 struct TBackupRun::TPendingCopy {
     const TWorkItem *Item = nullptr;
-    // Empty when Failure holds the outcome.
+    // Empty when Failure holds the outcome, or when the file is linked to an earlier copy.
     std::shared_ptr<TCopyPool::TCopy> Copy;
     TCopyResult Failure;
+    bool LinkWhenDue = false;
 };
 
 std::optional<qint64> TBackupRun::targetFree()
@@ -567,14 +586,24 @@ TBackupRun::TPendingCopy TBackupRun::startCopy(TCopyPool &pool, const TWorkItem 
     pending.Item = &item;
     std::shared_ptr<const TTargetFolder> folder;
     QString name;
-    if (prepareCopy(item, folder, name, pending.Failure))
-        pending.Copy = pool.Start(item.Source(), std::move(folder), name, item.TargetSeenMissing,
-                                  versionPlaceOf(item));
+    if (!prepareCopy(item, folder, name, pending.Failure))
+        return pending;
+    // Another name of a file that an earlier copy of the run took: linked to that copy once it
+    // has arrived, when its turn comes.
+    const std::optional<TFileIdentity> shared = item.SharedIdentity();
+    if (shared && m_sharedInodes.ClaimedBefore(*shared)) {
+        pending.LinkWhenDue = true;
+        return pending;
+    }
+    pending.Copy = pool.Start(item.Source(), std::move(folder), name, item.TargetSeenMissing,
+                              versionPlaceOf(item), m_ownership);
     return pending;
 }
 
 TCopyResult TBackupRun::finishCopy(TCopyPool &pool, const TPendingCopy &pending)
 {
+    if (pending.LinkWhenDue)
+        return copyHere(*pending.Item);
     if (!pending.Copy)
         return pending.Failure;
     const TCopyPool::TCopy &copy = *pending.Copy;
@@ -596,10 +625,13 @@ TCopyResult TBackupRun::copyHere(const TWorkItem &item)
     std::shared_ptr<const TTargetFolder> folder;
     QString name;
     TCopyResult copy;
-    if (prepareCopy(item, folder, name, copy))
-        copy = CopyOneFile(item.Source(), *folder, name, m_context.Front, item.TargetSeenMissing,
-                           versionPlaceOf(item));
-    return copy;
+    if (!prepareCopy(item, folder, name, copy))
+        return copy;
+    const TKeptVersionPlace *keepReplaced = versionPlaceOf(item);
+    return m_sharedInodes.LinkOrCopy(item.SharedIdentity(), *folder, name, keepReplaced, [&] {
+        return CopyOneFile(item.Source(), *folder, name, m_context.Front, item.TargetSeenMissing,
+                           keepReplaced, m_ownership);
+    });
 }
 
 struct TBackupRun::TRemoteCopy {
@@ -617,6 +649,7 @@ bool TBackupRun::copyFilesRemote()
 {
     FrontEnd &front = m_context.Front;
     startCopyPhase();
+    m_context.Log.AddLog(NotKeptOnRemoteText());
     std::deque<TRemoteCopy> pending;
     size_t next = 0;
     bool stopped = false;
@@ -740,7 +773,11 @@ bool TBackupRun::prepareCopy(const TWorkItem &item, std::shared_ptr<const TTarge
         return false;
     }
     name = item.Name().toString();
-    folder = openTargetFolder(item.TargetFolder());
+    const TWorkFolder &source = *item.Folder;
+    folder = openTargetFolder(
+        item.TargetFolder(),
+        m_writtenFolders->PrivateFrom(source.TargetBase,
+                                      QStringView(source.Path).first(source.BasePathLen)));
     if (folder->IsOpen())
         return true;
     failure = TargetFolderFailure(*folder);
@@ -754,6 +791,8 @@ bool TBackupRun::recordCopy(const TWorkItem &item, const TCopyResult &copy)
     if (copy.Copied) {
         ++m_result.Copied;
         m_result.CopiedBytes += item.Size;
+        if (!m_remote)
+            noteArrival(item, copy);
         if (copy.KeptReplaced)
             ++m_result.KeptVersions;
         // The copy is the best there is, but no record may claim it: the next run copies again.
@@ -775,6 +814,17 @@ bool TBackupRun::recordCopy(const TWorkItem &item, const TCopyResult &copy)
         return true;
     m_result.TargetError = copy.Error;
     return false;
+}
+
+void TBackupRun::noteArrival(const TWorkItem &item, const TCopyResult &copy)
+{
+    const TWorkFolder &folder = *item.Folder;
+    m_writtenFolders->Note(folder.TargetBase, folder.BasePathLen, folder.Path);
+    if (const std::optional<TFileIdentity> shared = item.SharedIdentity())
+        m_sharedInodes.Arrived(*shared,
+                               {m_backupTarget, item.TargetFolder().sliced(m_backupTarget.size()),
+                                item.Name().toString(), copy.SourceSize, copy.SourceModified});
+    m_metadataNotes->Note(copy.NotKept);
 }
 
 void TBackupRun::reportSourceErrors(const std::vector<TSearchError> &errors)

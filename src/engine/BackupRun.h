@@ -5,9 +5,12 @@
 // happened and store the profile's statistics.
 
 #include "EngineContext.h"
+#include "MetadataNotes.h"
 #include "NewFileDecision.h"
+#include "SharedInodes.h"
 #include "TargetIdentity.h"
 #include "TargetMapping.h"
+#include "WrittenFolders.h"
 #include "core/platform/KernelCopy.h"
 #include "core/platform/TargetFolder.h"
 
@@ -112,9 +115,11 @@ private:
     void searchItems(const QString &IDKey, TDirStruct DirStruct);
     // Keeps the link to a folder found as `Rec` in `Path` as a link in the target.
     void storeFolderLink(const QString &Path, const TSearchRec &Rec);
-    // The target folder `folder` (below the backup target), opened and made as needed; the last
-    // one stays open, since files come folder by folder.
-    std::shared_ptr<const TTargetFolder> openTargetFolder(const QString &folder);
+    // The target folder `folder` (below the backup target), opened and made as needed (those
+    // from `privateFrom` on private, see TWrittenFolders); the last one stays open, since files
+    // come folder by folder.
+    std::shared_ptr<const TTargetFolder> openTargetFolder(const QString &folder,
+                                                          qsizetype privateFrom);
     // Where the copy of `item` keeps the copy it replaces; none when the profile keeps no
     // versions.
     const TKeptVersionPlace *versionPlaceOf(const TWorkItem &item);
@@ -159,13 +164,17 @@ private:
     TPendingCopy startCopy(TCopyPool &pool, const TWorkItem &item);
     // Waits for the pool's copy, keeping the windows alive; a stop abandons the copies.
     TCopyResult finishCopy(TCopyPool &pool, const TPendingCopy &pending);
-    // Copies the file here, reporting each chunk.
+    // Copies the file here, reporting each chunk; another name of a file copied before in the
+    // run (a hard link in the source) is linked to that copy instead.
     TCopyResult copyHere(const TWorkItem &item);
     // The open target folder of `item` and the target's name in it; false, with the failure in
     // `failure`, when no copy is to be made (its target path is taken, or its folder cannot be
     // opened).
     bool prepareCopy(const TWorkItem &item, std::shared_ptr<const TTargetFolder> &folder,
                      QString &name, TCopyResult &failure);
+    // Notes what an arrived copy means beyond the history: the folder it was written into, the
+    // first copy of a file with several names, the metadata its target could not hold.
+    void noteArrival(const TWorkItem &item, const TCopyResult &copy);
     // Counts the file and records its copy in the history, or logs its failure. A failed save is
     // noted in the result; the run goes on to save its history and log. False when the file's
     // failure ends the whole copy phase.
@@ -198,6 +207,16 @@ private:
     QString m_idKey;
     QString m_openFolderPath;
     std::shared_ptr<const TTargetFolder> m_openFolder;
+    // The item being searched: its folder and its target folder, both ending with "/".
+    QString m_itemBasePath;
+    QString m_itemTargetBase;
+    // Whether copies keep owners, attributes and ACLs (the profile's "SkipOwners" turns it off).
+    TOwnership m_ownership = TOwnership::Keep;
+    // The run's files with several names in the source, the target folders it wrote into, and
+    // what the target could not hold; none for a remote target.
+    TSharedInodes m_sharedInodes;
+    std::optional<TWrittenFolders> m_writtenFolders;
+    std::optional<TMetadataNotes> m_metadataNotes;
     // Days the profile keeps versions; 0 when it keeps none.
     qint64 m_keepDays = 0;
     QDateTime m_runStart;

@@ -33,7 +33,8 @@ TCopyPool::~TCopyPool()
 std::shared_ptr<TCopyPool::TCopy> TCopyPool::Start(const QString &source,
                                                    std::shared_ptr<const TTargetFolder> folder,
                                                    const QString &name, bool targetSeenMissing,
-                                                   const TKeptVersionPlace *keepReplaced)
+                                                   const TKeptVersionPlace *keepReplaced,
+                                                   TOwnership ownership)
 {
     auto copy = std::make_shared<TCopy>();
     copy->Source = source;
@@ -42,6 +43,7 @@ std::shared_ptr<TCopyPool::TCopy> TCopyPool::Start(const QString &source,
     copy->TargetSeenMissing = targetSeenMissing;
     if (keepReplaced)
         copy->KeepReplaced = *keepReplaced;
+    copy->Ownership = ownership;
     {
         const std::lock_guard lock(m_mutex);
         m_queue.push_back(copy);
@@ -90,7 +92,7 @@ void TCopyPool::work()
             copy->m_result = CopyFileReplacing(
                 copy->Source, *copy->Folder, copy->Name, m_abandoned,
                 [this](qint64, qint64) { (void)holdWhilePaused(); }, copy->TargetSeenMissing,
-                copy->KeepReplaced ? &*copy->KeepReplaced : nullptr);
+                copy->KeepReplaced ? &*copy->KeepReplaced : nullptr, copy->Ownership);
         }
         {
             // Under the lock, so that a waiter cannot miss the notification.

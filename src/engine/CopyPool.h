@@ -35,6 +35,8 @@ public:
         bool TargetSeenMissing = false;
         // Where the previous copy is kept; none when it is not.
         std::optional<TKeptVersionPlace> KeepReplaced;
+        // Whether the copy keeps its source's owner, attributes and ACLs.
+        TOwnership Ownership = TOwnership::Keep;
 
         bool IsDone() const { return m_done.load(std::memory_order_acquire); }
         // Valid once IsDone.
@@ -57,7 +59,8 @@ public:
     // `keepReplaced` when given.
     std::shared_ptr<TCopy> Start(const QString &source, std::shared_ptr<const TTargetFolder> folder,
                                  const QString &name, bool targetSeenMissing = false,
-                                 const TKeptVersionPlace *keepReplaced = nullptr);
+                                 const TKeptVersionPlace *keepReplaced = nullptr,
+                                 TOwnership ownership = TOwnership::Keep);
     // Returns when `copy` is done or after `timeoutMs`, whichever comes first.
     void WaitFor(const TCopy &copy, int timeoutMs);
     // Every copy not yet done ends as soon as it can: those under way with ECANCELED, those not

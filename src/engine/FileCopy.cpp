@@ -38,11 +38,11 @@ TKernelCopyProgress progressTo(FrontEnd &frontEnd)
 
 TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
                         FrontEnd &frontEnd, bool TargetSeenMissing,
-                        const TKeptVersionPlace *KeepReplaced)
+                        const TKeptVersionPlace *KeepReplaced, TOwnership Ownership)
 {
     PumpEvents();
     return CopyResultOf(CopyFileReplacing(Source, Folder, Target, StopFlag, progressTo(frontEnd),
-                                          TargetSeenMissing, KeepReplaced));
+                                          TargetSeenMissing, KeepReplaced, Ownership));
 }
 
 TCopyResult CopyOneFile(const TFileDescriptor &Source, const TTargetFolder &Folder,
@@ -56,7 +56,11 @@ TCopyResult CopyOneFile(const TFileDescriptor &Source, const TTargetFolder &Fold
 TCopyResult CopyResultOf(const TKernelCopyResult &result)
 {
     if (result.Copied)
-        return {true, 0, QString(), result.KeptReplaced, result.SourceSize, result.SourceModified};
+        return {.Copied = true,
+                .KeptReplaced = result.KeptReplaced,
+                .SourceSize = result.SourceSize,
+                .SourceModified = result.SourceModified,
+                .NotKept = result.NotKept};
     if (!result.LinkInTheWay.isEmpty())
         return LinkInTheWayFailure(result.Error, result.LinkInTheWay);
     return {false, result.Error, CopyFailureText(result.Error)};

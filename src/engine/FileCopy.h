@@ -17,20 +17,24 @@ struct TCopyResult {
     // The system's error number of the failure (0 for a failure that has none).
     int Error = 0;
     // Why the copy failed: "User Break. " when a stop was requested, else the system's text.
-    QString FailureText;
+    QString FailureText = {};
     // The previous copy was kept in the version folder.
     bool KeptReplaced = false;
     // The source's size and last-write time once it was copied (see TKernelCopyResult).
     qint64 SourceSize = 0;
     TFileTime SourceModified = 0;
+    // What the target could not hold of the source's metadata.
+    TMetadataLoss NotKept = {};
 };
 
 // Copies `Source` to the file named `Target` in the open target folder. An existing target is
 // replaced only when the copy succeeds. `TargetSeenMissing`: the decision found no target. With
-// `KeepReplaced` the previous copy is kept there.
+// `KeepReplaced` the previous copy is kept there. `Ownership`: whether the copy keeps its
+// source's owner, attributes and ACLs.
 TCopyResult CopyOneFile(const QString &Source, const TTargetFolder &Folder, const QString &Target,
                         FrontEnd &frontEnd, bool TargetSeenMissing = false,
-                        const TKeptVersionPlace *KeepReplaced = nullptr);
+                        const TKeptVersionPlace *KeepReplaced = nullptr,
+                        TOwnership Ownership = TOwnership::Keep);
 // The same from a source the caller has opened and checked.
 TCopyResult CopyOneFile(const TFileDescriptor &Source, const TTargetFolder &Folder,
                         const QString &Target, FrontEnd &frontEnd, bool TargetSeenMissing = false);

@@ -121,6 +121,16 @@ QString TWorkItem::TakenBy() const
     return Folder->TakenBy.value(NameStart);
 }
 
+std::optional<TFileIdentity> TWorkItem::SharedIdentity() const
+{
+    if (Folder->Shared.isEmpty())
+        return std::nullopt;
+    const auto found = Folder->Shared.constFind(NameStart);
+    if (found == Folder->Shared.cend())
+        return std::nullopt;
+    return *found;
+}
+
 QString TWorkItem::SizeText() const
 {
     return QString::number(Size);
@@ -372,13 +382,15 @@ TWorkItem TNewFileDecision::workItem(const QString &Path, const TSearchRec &Rec)
         if (m_workFolder)
             m_workFolder->Names.squeeze();
         m_workFolder = std::make_shared<TWorkFolder>(
-            TWorkFolder{Path, m_targetBase, int(m_basePath.size()), QString(), {}});
+            TWorkFolder{Path, m_targetBase, int(m_basePath.size()), QString(), {}, {}});
     }
     TWorkItem item;
     item.Folder = m_workFolder;
     item.NameStart = quint32(m_workFolder->Names.size());
     item.NameLength = quint32(Rec.Name.size());
     m_workFolder->Names += Rec.Name;
+    if (Rec.Shared)
+        m_workFolder->Shared.insert(item.NameStart, *Rec.Shared);
     item.Size = Rec.Size;
     item.Time = Rec.TimeMs;
     return item;

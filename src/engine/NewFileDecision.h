@@ -35,6 +35,9 @@ struct TWorkFolder {
     // the run: that file is then a failure, never a copy over the other's. Rare, so kept here
     // rather than in every file.
     QHash<quint32, QString> TakenBy;
+    // Where the name of a file with more than one name in the source (hard links) starts -> its
+    // identity, which the run's other names of it share. Rare too.
+    QHash<quint32, TFileIdentity> Shared;
 };
 
 // One file to copy, in search order. The target is the item's target base plus the source path
@@ -55,6 +58,8 @@ struct TWorkItem {
     QString TargetFolder() const;
     // The source that took this file's target path earlier in the run; empty when none did.
     QString TakenBy() const;
+    // The file's identity when it has more than one name in the source; none otherwise.
+    std::optional<TFileIdentity> SharedIdentity() const;
     // Size and last-write time as the history records them.
     QString SizeText() const;
     QString DateText() const;

@@ -4,9 +4,12 @@
 #include "FileCopy.h"
 #include "FrontEnd.h"
 #include "KeptVersions.h"
+#include "MetadataNotes.h"
 #include "RemoteCopies.h"
+#include "SharedInodes.h"
 #include "core/DateText.h"
 #include "core/TextHelpers.h"
+#include "core/platform/FileIdentity.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/SystemError.h"
@@ -288,9 +291,10 @@ TCopyResult fetchRemoteCopy(const TRestoreFile &file, const TTargetFolder &folde
 }
 
 // Copies one file of the plan to its destination, making its folder as needed. Local copies are
-// read through `copies`.
+// read through `copies`; a copy that is one file with a copy restored before (hard links in the
+// target, as in the source) is linked to that file.
 TCopyResult restoreOne(const TRestoreFile &file, FrontEnd &front, TRemoteCopies &remotes,
-                       TBackedUpCopies &copies)
+                       TBackedUpCopies &copies, TSharedInodes &restored)
 {
     // The user agreed to what the plan found: what changed since is not theirs to lose.
     if (destinationStateOf(file.Destination) != file.Found)
@@ -311,7 +315,14 @@ TCopyResult restoreOne(const TRestoreFile &file, FrontEnd &front, TRemoteCopies 
         return {false, ENOENT, CopyFailureText(ENOENT)};
     if (!look.Problem.isEmpty())
         return {false, 0, look.Problem};
-    return CopyOneFile(copy, open, name, front, file.Action == TRestoreFile::TAction::Restore);
+    const std::optional<TFileIdentity> shared = SharedIdentityOf(copy);
+    const TCopyResult result = restored.LinkOrCopy(shared, open, name, nullptr, [&] {
+        return CopyOneFile(copy, open, name, front, file.Action == TRestoreFile::TAction::Restore);
+    });
+    if (shared && result.Copied)
+        restored.Arrived(*shared, {file.DestinationRoot, folder.sliced(file.DestinationRoot.size()),
+                                   name, result.SourceSize, result.SourceModified});
+    return result;
 }
 
 } // namespace
@@ -347,6 +358,8 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
     qint64 doneBytes = 0;
     // For this restore only: the folders it holds open keep the target's disk busy.
     TBackedUpCopies copies;
+    TSharedInodes restored;
+    TMetadataNotes notKept(log);
     for (const TRestoreFile &file : plan) {
         if (!file.Copies()) {
             if (file.Action == TRestoreFile::TAction::NoCopy)
@@ -358,13 +371,14 @@ TRestoreResult RestoreFiles(TEngineContext &context, const QString &profileName,
         }
         if (result.Stopped || result.TargetError != 0)
             continue;
-        const TCopyResult copy = restoreOne(file, front, remotes, copies);
+        const TCopyResult copy = restoreOne(file, front, remotes, copies, restored);
         ++done;
         doneBytes += file.Size;
         if (copy.Copied) {
             ++result.Restored;
             result.Bytes += file.Size;
             log.AddLog(RestoreFileText(file));
+            notKept.Note(copy.NotKept);
         } else {
             ++result.Errors;
             log.AddLog(CopyFailureLine(file.Copy, file.Destination, copy.FailureText));

@@ -45,6 +45,7 @@ void setFolderNotification(TSearchRec &rec, QChar dot, bool second)
     rec.Attr = faDirectory;
     rec.Size = 0;
     rec.TimeMs = 0;
+    rec.Shared.reset();
     rec.Counterpart.reset();
 }
 
@@ -315,6 +316,7 @@ bool TFileSearchers::offerEntries(const QString &folder, const TFolderSnapshot &
         rec.Attr = entry.Details.Attr;
         rec.Size = entry.Details.Size;
         rec.TimeMs = entry.Details.TimeMs;
+        rec.Shared = entry.Details.Shared;
         rec.Counterpart = entry.Counterpart;
         deliver(std::as_const(rec));
         if (FUserStop)

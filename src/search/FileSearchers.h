@@ -9,6 +9,7 @@
 #include "ExclusionPatterns.h"
 #include "FolderReadAhead.h"
 #include "core/platform/FileAttributes.h"
+#include "core/platform/FileIdentity.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,8 @@ struct TSearchRec {
     qint64 Size = 0;
     // Last-write time, ms since the epoch; local conversion by the text helpers.
     qint64 TimeMs = 0;
+    // A file with more than one name (hard links): its identity; none otherwise.
+    std::optional<TFileIdentity> Shared;
     // What is at the same name in the counterpart folder, when the search reads one along
     // (SetCounterpartFolders); empty otherwise.
     std::optional<TPathState> Counterpart;

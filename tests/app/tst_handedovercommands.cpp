@@ -208,8 +208,7 @@ void TestHandedOverCommands::aStoppedRunCountsOnlyTheCopiesThatArrived()
 {
     TestFolder folder;
     makeProfile(folder, false);
-    // Sparse, so that it costs no disk; its copy lasts long enough to be stopped.
-    QVERIFY(QFile(folder.write("source/large.bin", QByteArray())).resize(qint64(4) << 30));
+    QVERIFY(makeLongCopyFile(folder.write("source/large.bin", QByteArray())));
     OpenProgram open(folder.path());
     QVERIFY(open.Started);
     QProcess tool;

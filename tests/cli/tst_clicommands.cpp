@@ -74,16 +74,27 @@ public:
     }
 
     // The profile "Docs" with the items "a" (small.txt, 5 bytes) and "b" (large.bin). The large
-    // file keeps a copy running long enough for an interrupt to arrive; sparse, so that making
-    // it costs nothing. Its item sorts last, so it is copied last.
+    // file keeps a copy running long enough for an interrupt to arrive. Its item sorts last, so
+    // it is copied last.
     bool CreateProfileWithLargeFile()
     {
         Root.write("src/a/small.txt", "small");
-        if (!QFile(Root.write("src/b/large.bin", QByteArray())).resize(qint64(4) << 30))
+        if (!makeLongCopyFile(Root.makeFolder("src/b") + "large.bin"))
             return false;
         return Run({"create", "Docs"}).ExitCode == 0 &&
                Run({"add", "Docs", Source + "a"}).ExitCode == 0 &&
                Run({"add", "Docs", Source + "b"}).ExitCode == 0;
+    }
+
+    // The unprivileged user may enter the test folder and write the data and the target.
+    bool LetNobodyWrite() const
+    {
+        bool done = true;
+        for (const QString &path : {Root.path(), Data, Target})
+            done = ::chmod(QFile::encodeName(path).constData(), 0777) == 0 && done;
+        for (const QString &file : QDir(Data).entryList(QDir::Files))
+            done = ::chmod(QFile::encodeName(Data + file).constData(), 0666) == 0 && done;
+        return done;
     }
 
     TestFolder Root;
@@ -183,6 +194,9 @@ private slots:
     void deleteAsksOnATerminal();
     void aNameTwoProfilesShareNeedsTheNumber();
     void restoreBringsBackFilesAndTheirEarlierVersions();
+    void keepOwnersIsAnOptionOfTheProfile_data();
+    void keepOwnersIsAnOptionOfTheProfile();
+    void anUnprivilegedBackupDropsSetuidAndCanWriteItsFoldersAgain();
 };
 
 void TestCliCommands::profileIsCreatedFilledBackedUpAndChecked()
@@ -399,11 +413,7 @@ void TestCliCommands::awkwardSourceTreeAsAnUnprivilegedUser()
     QCOMPARE(::chmod(tree + "locked", 0), 0);
     QCOMPARE(f.Run({"create", "Tree"}).ExitCode, 0);
     QCOMPARE(f.Run({"add", "Tree", f.Source + "tree"}).ExitCode, 0);
-    // The unprivileged user may enter the test folder and write the data and the target.
-    for (const QString &path : {f.Root.path(), f.Data, f.Target})
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
-    for (const QString &file : QDir(f.Data).entryList(QDir::Files))
-        QCOMPARE(::chmod(QFile::encodeName(f.Data + file).constData(), 0666), 0);
+    QVERIFY(f.LetNobodyWrite());
 
     const int exitCode =
         runAsNobody(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Tree", f.Target});
@@ -485,10 +495,7 @@ void TestCliCommands::aTargetFolderThatCannotBeMadeFailsWithItsOwnError()
     QCOMPARE(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode, 0);
     // The unprivileged user may write the data and the target, but not make "sub" in docs.
     const QString docs = f.Root.makeFolder("target/docs");
-    for (const QString &path : {f.Root.path(), f.Data, f.Target})
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
-    for (const QString &file : QDir(f.Data).entryList(QDir::Files))
-        QCOMPARE(::chmod(QFile::encodeName(f.Data + file).constData(), 0666), 0);
+    QVERIFY(f.LetNobodyWrite());
     QCOMPARE(::chmod(QFile::encodeName(docs).constData(), 0755), 0);
 
     const int exitCode =
@@ -1117,7 +1124,7 @@ void TestCliCommands::restoreBringsBackFilesAndTheirEarlierVersions()
     QVERIFY(f.Run({"create", "Docs"}).ExitCode == 0);
     QVERIFY(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode == 0);
     const TRun options = f.Run({"options", "Docs", "--keep-versions", "30"});
-    QVERIFY(options.Out.endsWith("keep-versions\t30\n"));
+    QVERIFY(options.Out.contains("keep-versions\t30\n"));
     QCOMPARE(f.Run({"backup", "Docs", f.Target}).ExitCode, 0);
     f.Root.write("src/docs/a.txt", "second", secondTime);
     QCOMPARE(f.Run({"backup", "Docs", f.Target}).ExitCode, 0);
@@ -1162,6 +1169,60 @@ void TestCliCommands::restoreBringsBackFilesAndTheirEarlierVersions()
         f.Run({"--quiet", "restore", "Docs", f.Source + "docs/a.txt", "--overwrite", "always"});
     QCOMPARE(always.ExitCode, 0);
     QCOMPARE(readBytes(f.Source + "docs/a.txt"), "second");
+}
+
+void TestCliCommands::keepOwnersIsAnOptionOfTheProfile_data()
+{
+    QTest::addColumn<QStringList>("given"); // one "options Docs --keep-owners WORD" run per word
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("as a new profile has it") << QStringList() << "keep-owners\tyes";
+    QTest::newRow("no") << QStringList{"no"} << "keep-owners\tno";
+    QTest::newRow("no, then yes again") << QStringList{"no", "yes"} << "keep-owners\tyes";
+}
+
+void TestCliCommands::keepOwnersIsAnOptionOfTheProfile()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QString, shown);
+    CliFixture f;
+    QCOMPARE(f.Run({"create", "Docs"}).ExitCode, 0);
+    for (const QString &word : given)
+        QCOMPARE(f.Run({"options", "Docs", "--keep-owners", word}).ExitCode, 0);
+
+    const TRun options = f.Run({"options", "Docs"});
+    const TRun wrong = f.Run({"options", "Docs", "--keep-owners", "maybe"});
+
+    QVERIFY2(options.Out.endsWith(shown + '\n'), qPrintable(options.Out));
+    QCOMPARE(wrong.ExitCode, 2);
+}
+
+void TestCliCommands::anUnprivilegedBackupDropsSetuidAndCanWriteItsFoldersAgain()
+{
+    CliFixture f;
+    const QString locked = f.Root.makeFolder("src/docs/locked");
+    const QByteArray tool = QFile::encodeName(f.Root.write("src/docs/locked/tool", "t"));
+    QCOMPARE(::chmod(tool.constData(), 04755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    QCOMPARE(f.Run({"create", "Docs"}).ExitCode, 0);
+    QCOMPARE(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode, 0);
+    QVERIFY(f.LetNobodyWrite());
+    const QStringList backup{"--data", f.Data, "--quiet", "backup", "Docs", f.Target};
+
+    const int first = runAsNobody(FERNHOLD_CLI_PATH, backup);
+    f.Root.write("src/docs/locked/later.txt", "l");
+    const int second = runAsNobody(FERNHOLD_CLI_PATH, backup);
+
+    QCOMPARE(first, 0);
+    QCOMPARE(second, 0);
+    struct stat copy;
+    QCOMPARE(::stat(QFile::encodeName(f.Target + "docs/locked/tool").constData(), &copy), 0);
+    // Its owner is the runner, not root: no setuid for it.
+    QCOMPARE(copy.st_uid, uid_t(65534));
+    QCOMPARE(copy.st_mode & 07777, mode_t(0755));
+    struct stat folder;
+    QCOMPARE(::stat(QFile::encodeName(f.Target + "docs/locked").constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 07777, mode_t(0755));
+    QCOMPARE(readBytes(f.Target + "docs/locked/later.txt"), "l");
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)

@@ -4,6 +4,7 @@
 #include "core/Records.h"
 #include "core/runloop/RunFlags.h"
 #include "support/EngineFixture.h"
+#include "support/MetadataSnapshot.h"
 #include "support/SmallDisk.h"
 #include "support/VfatMount.h"
 
@@ -100,6 +101,12 @@ int backedUpDocsProfile(EngineFixture &f)
     return f.Backup(row).Result.Outcome == TRunOutcome::Done ? row : -1;
 }
 
+mode_t modeOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 } // namespace
 
 class TestBackupRun : public QObject
@@ -148,6 +155,12 @@ private slots:
     void aFileThatChangesWhileItIsCopiedIsNotRecorded();
     void aTargetThatDisappearsDuringTheRunRecordsNothing_data();
     void aTargetThatDisappearsDuringTheRunRecordsNothing();
+    void aTargetThatCannotHoldMetadataStillGetsEveryFile();
+    void theProfileCanLeaveOwnersAttributesAndAclsToTheTarget_data();
+    void theProfileCanLeaveOwnersAttributesAndAclsToTheTarget();
+    void aFolderTheBackupMakesStaysPrivateUntilItsFilesAreIn();
+    void foldersAboveTheItemKeepTheirSourcesModeUnderTheFullLayout();
+    void aCopyIntoAFolderWithADefaultAclHasOnlyItsSourcesAcl();
 };
 
 void TestBackupRun::fullRunCopiesFilesAndRecordsHistoryLogAndStatistics()
@@ -1100,6 +1113,137 @@ void TestBackupRun::aTargetThatDisappearsDuringTheRunRecordsNothing()
     QCOMPARE(next.Result.Done, 10);
     QVERIFY(!next.Result.TargetLost);
     QCOMPARE(f.HistoryRecords(row).size(), 10);
+}
+
+void TestBackupRun::aTargetThatCannotHoldMetadataStillGetsEveryFile()
+{
+    VfatMount vfat;
+    if (!vfat.IsMounted())
+        QSKIP(qPrintable(vfat.Failure()));
+    EngineFixture f;
+    f.BackupTarget = vfat.Folder().chopped(1);
+    for (const QString name : {"a.txt", "b.txt"}) {
+        const QString file = f.Root.write("src/docs/" + name, name.toUtf8(), kFileTime);
+        QVERIFY(setAttribute(file, "user.tag", "blue"));
+        QCOMPARE(::link(QFile::encodeName(file).constData(),
+                        QFile::encodeName(f.Source + "docs/also-" + name).constData()),
+                 0);
+    }
+    const int row = f.AddProfile({f.Source + "docs"});
+
+    const auto report = f.Backup(row);
+
+    QCOMPARE(report.Result.Errors, 0);
+    QCOMPARE(report.Result.Copied, 4);
+    for (const QString name : {"a.txt", "b.txt"}) {
+        QCOMPARE(readBytes(vfat.Folder() + "docs/" + name), name.toUtf8());
+        QCOMPARE(readBytes(vfat.Folder() + "docs/also-" + name), name.toUtf8());
+    }
+    QCOMPARE(f.HistoryRecords(row).size(), 4);
+    // Once per run and part, whatever the number of files that lost it.
+    const QStringList notKept = f.LogMessages().filter("Not kept on this target: ");
+    QCOMPARE(notKept.filter("Not kept on this target: extended attributes (").size(), 1);
+    QCOMPARE(notKept.filter("Not kept on this target: hard links (").size(), 1);
+    QCOMPARE(QSet<QString>(notKept.begin(), notKept.end()).size(), notKept.size());
+    QCOMPARE(f.LogMessages().filter("Error: "), QStringList());
+}
+
+void TestBackupRun::theProfileCanLeaveOwnersAttributesAndAclsToTheTarget_data()
+{
+    QTest::addColumn<QString>("skipOwners"); // the profile token; empty: absent
+    QTest::addColumn<QString>("copy");       // the copy's snapshot line after its path
+    QTest::newRow("kept, as a profile written before the option has it")
+        << ""
+        << "mode 104755 owner 65534:65534";
+    QTest::newRow("left to the target: the runner's, without setuid") << "1"
+                                                                      << "mode 100755 owner 0:0";
+}
+
+void TestBackupRun::theProfileCanLeaveOwnersAttributesAndAclsToTheTarget()
+{
+    QFETCH(QString, skipOwners);
+    QFETCH(QString, copy);
+    if (::geteuid() != 0)
+        QSKIP("needs root to give the source another owner");
+    EngineFixture f;
+    const QString file = f.Root.write("src/docs/tool", "t", kFileTime);
+    // In this order: a new owner clears setuid.
+    QCOMPARE(runTool("chown", {"65534:65534", file}), QString());
+    QVERIFY(setMode(file, 04755));
+    QVERIFY(setAttribute(file, "user.tag", "blue"));
+    QCOMPARE(runTool("setfacl", {"-m", "u:65534:r", file}), QString());
+    const int row = f.AddProfile({f.Source + "docs"});
+    if (!skipOwners.isEmpty())
+        f.Store.UpdateProfileToken(row, "SkipOwners", skipOwners);
+
+    f.Backup(row);
+
+    const QStringList source = metadataSnapshot(f.Source + "docs/", false);
+    const QStringList target = metadataSnapshot(f.Target + "docs/", false);
+    QCOMPARE(target.size(), 1);
+    QVERIFY2(target[0].startsWith("tool " + copy + " time "), qPrintable(target[0]));
+    // The time and the content are kept either way; attributes and ACLs only with the owners.
+    const QString kept = source[0].section(" attributes ", 0, 0).section(' ', 5);
+    QVERIFY2(target[0].contains(kept), qPrintable(target[0] + '\n' + kept));
+    QCOMPARE(target[0].contains("user.tag=") && target[0].contains("system.posix_acl_access="),
+             skipOwners.isEmpty());
+}
+
+void TestBackupRun::aFolderTheBackupMakesStaysPrivateUntilItsFilesAreIn()
+{
+    EngineFixture f;
+    f.Root.write("src/docs/open/a.txt", "a", kFileTime);
+    f.Root.write("src/docs/open/b.txt", "b", kFileTime);
+    QVERIFY(setMode(f.Source + "docs/open", 0755));
+    const int row = f.AddProfile({f.Source + "docs"});
+    QList<mode_t> whileCopying;
+    f.Front.OnCopyUpdate = [&](qint64) {
+        whileCopying << modeOf(f.Target + "docs") << modeOf(f.Target + "docs/open");
+    };
+
+    QCOMPARE(f.Backup(row).Result.Copied, 2);
+
+    QCOMPARE(whileCopying, QList<mode_t>({0700, 0700, 0700, 0700}));
+    QCOMPARE(modeOf(f.Target + "docs/open"), mode_t(0755));
+    QCOMPARE(metadataSnapshot(f.Target + "docs/"), metadataSnapshot(f.Source + "docs/"));
+}
+
+void TestBackupRun::foldersAboveTheItemKeepTheirSourcesModeUnderTheFullLayout()
+{
+    EngineFixture f;
+    f.Root.write("src/home/u/docs/a.txt", "a", kFileTime);
+    QVERIFY(setMode(f.Source + "home/u", 0700));
+    QVERIFY(setMode(f.Source + "home/u/docs", 0755));
+    const int row = f.AddProfile({f.Source + "home/u/docs"}, fcUpdate, dsFull);
+
+    QCOMPARE(f.Backup(row).Result.Copied, 1);
+
+    // /tmp/.../src/home/u/docs/ goes to TARGET/tmp/.../src/home/u/docs/.
+    const QString home = f.Target + f.Source.sliced(1) + "home/";
+    QCOMPARE(modeOf(home + "u"), mode_t(0700));
+    QCOMPARE(modeOf(home + "u/docs"), mode_t(0755));
+    QCOMPARE(modeOf(home), modeOf(f.Source + "home"));
+}
+
+void TestBackupRun::aCopyIntoAFolderWithADefaultAclHasOnlyItsSourcesAcl()
+{
+    EngineFixture f;
+    const QString folder = f.Root.makeFolder("src/docs/acl-folder");
+    QCOMPARE(runTool("setfacl", {"-m", "d:u:65534:rwx", folder}), QString());
+    f.Root.write("src/docs/acl-folder/first.txt", "1", kFileTime);
+    const int row = f.AddProfile({f.Source + "docs"});
+    f.Backup(row);
+    // Written with the default ACL taken away, then given back: a file without an ACL of its own.
+    QCOMPARE(runTool("setfacl", {"-k", folder}), QString());
+    f.Root.write("src/docs/acl-folder/later.txt", "2", kFileTime);
+    QCOMPARE(runTool("setfacl", {"-m", "d:u:65534:rwx", folder}), QString());
+    QVERIFY(setModified(folder, kFileTime));
+
+    QCOMPARE(f.Backup(row).Result.Copied, 1);
+
+    const QStringList target = metadataSnapshot(f.Target + "docs/");
+    QCOMPARE(target, metadataSnapshot(f.Source + "docs/"));
+    QVERIFY(target.filter("later.txt").first().indexOf("posix_acl") < 0);
 }
 
 QTEST_GUILESS_MAIN(TestBackupRun)

@@ -190,6 +190,10 @@ void TestRemoteTarget::fullBackupArrivesByteForByte()
     for (const char *file : {"a.txt", "sub/b.txt", "sub/deeper/c.bin"})
         QVERIFY2(history.contains(f.Source + file + '|'), file);
     QCOMPARE(f.Log().contains("Target disk free space: unknown"), !tellsFreeSpace);
+    QCOMPARE(f.Log().count("Not kept on this target: owners, permission bits, extended "
+                           "attributes, ACLs, hard links, holes of sparse files (an rclone "
+                           "remote holds file contents, and times where its server keeps them)"),
+             1);
     QCOMPARE(m_servers->Daemons(), QList<qint64>());
 }
 

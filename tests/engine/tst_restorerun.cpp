@@ -4,6 +4,7 @@
 #include "engine/KeptVersions.h"
 #include "engine/RemoteCopies.h"
 #include "support/EngineFixture.h"
+#include "support/MetadataSnapshot.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -48,6 +50,65 @@ QStringList filesBelow(const QString &folder)
     return files;
 }
 
+// Builds one piece of metadata that a backup keeps into the source folder "src/docs" (piece
+// names as the rows of metadataComesBackAsItWasBackedUp).
+void buildMetadataPiece(const QString &piece, TestFolder &root)
+{
+    const QString docs = root.makeFolder("src/docs");
+    if (piece == "private folder (700)") {
+        root.write("src/docs/private/key.txt", "k", kFirstTime);
+        QVERIFY(setMode(docs + "private", 0700));
+    } else if (piece == "sticky folder (1777)") {
+        root.write("src/docs/shared/drop.txt", "d", kFirstTime);
+        QVERIFY(setMode(docs + "shared", 01777));
+    } else if (piece == "setuid and setgid files (4755, 2755)") {
+        QVERIFY(setMode(root.write("src/docs/tool", "t", kFirstTime), 04755));
+        QVERIFY(setMode(root.write("src/docs/group-tool", "g", kFirstTime), 02755));
+    } else if (piece == "another owner (65534)") {
+        const QString file = root.write("src/docs/theirs/file.txt", "f", kFirstTime);
+        QVERIFY(setMode(file, 0640));
+        QCOMPARE(runTool("chown", {"-R", "65534:65534", docs + "theirs"}), QString());
+    } else if (piece == "extended attributes of a file and a folder") {
+        QVERIFY(
+            setAttribute(root.write("src/docs/tagged.txt", "t", kFirstTime), "user.tag", "blue"));
+        root.write("src/docs/noted/inner.txt", "i", kFirstTime);
+        QVERIFY(setAttribute(docs + "noted", "user.note", "kept"));
+    } else if (piece == "access and default ACLs") {
+        QCOMPARE(runTool("setfacl",
+                         {"-m", "u:65534:r", root.write("src/docs/acl.txt", "a", kFirstTime)}),
+                 QString());
+        const QString folder = root.makeFolder("src/docs/acl-folder");
+        QCOMPARE(runTool("setfacl", {"-m", "d:u:65534:rwx,u:65534:rx", folder}), QString());
+        // Made after the default ACL: it inherits an access ACL of its own.
+        root.write("src/docs/acl-folder/inherited.txt", "i", kFirstTime);
+    } else if (piece == "hard links") {
+        const QString first = root.write("src/docs/a.txt", "one file, two names", kFirstTime);
+        root.makeFolder("src/docs/sub");
+        QVERIFY(::link(QFile::encodeName(first).constData(),
+                       QFile::encodeName(docs + "sub/b.txt").constData()) == 0);
+    } else if (piece == "sparse file") {
+        QFile file(docs + "sparse.bin");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("start");
+        QVERIFY(file.seek(4 * kMiB));
+        file.write("middle");
+        QVERIFY(file.resize(8 * kMiB));
+        file.close();
+        QVERIFY(setModified(file.fileName(), kFirstTime));
+    } else if (piece == "nested folders") {
+        root.write("src/docs/old/older/oldest/x.txt", "x", kFirstTime);
+    }
+    // Every folder's time, deepest first, once nothing more changes in it.
+    QStringList folders{docs};
+    QDirIterator it(docs, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders << it.next();
+    std::sort(folders.begin(), folders.end(),
+              [](const QString &a, const QString &b) { return a.count('/') > b.count('/'); });
+    for (const QString &folder : folders)
+        QVERIFY(setModified(folder, kSecondTime.addSecs(folder.count('/'))));
+}
+
 } // namespace
 
 class TestRestoreRun : public QObject
@@ -73,6 +134,8 @@ private slots:
     void aCopyReplacedAfterThePlanIsNotRestored();
     void theDestinationIsFollowedOnlyDownToTheItemsFolder_data();
     void theDestinationIsFollowedOnlyDownToTheItemsFolder();
+    void metadataComesBackAsItWasBackedUp_data();
+    void metadataComesBackAsItWasBackedUp();
 };
 
 void TestRestoreRun::restoreToTheOriginalPlaceBringsBackContentAndTime()
@@ -433,6 +496,60 @@ void TestRestoreRun::theDestinationIsFollowedOnlyDownToTheItemsFolder()
         QCOMPARE(f.LogMessages().filter("Error: "),
                  QStringList({"Error: " + f.Target + "docs/sub/b.txt  ->  " + destination +
                               "   (Error = " + place(reason) + ")"}));
+}
+
+void TestRestoreRun::metadataComesBackAsItWasBackedUp_data()
+{
+    QTest::addColumn<QString>("piece");
+    // What the source shows of the piece, so that a file system that could not make it is not
+    // taken for a backup that kept it.
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("private folder (700)") << "private folder (700)"
+                                          << "private mode 40700";
+    QTest::newRow("sticky folder (1777)") << "sticky folder (1777)"
+                                          << "shared mode 41777";
+    QTest::newRow("setuid and setgid files (4755, 2755)") << "setuid and setgid files (4755, 2755)"
+                                                          << "tool mode 104755";
+    QTest::newRow("another owner (65534)") << "another owner (65534)"
+                                           << "theirs/file.txt mode 100640 owner 65534:65534";
+    QTest::newRow("extended attributes of a file and a folder")
+        << "extended attributes of a file and a folder"
+        << "attributes user.note=";
+    QTest::newRow("access and default ACLs") << "access and default ACLs"
+                                             << "system.posix_acl_default=";
+    QTest::newRow("hard links") << "hard links"
+                                << "sub/b.txt mode 100644";
+    QTest::newRow("sparse file") << "sparse file"
+                                 << " holes";
+    QTest::newRow("nested folders") << "nested folders"
+                                    << "old/older/oldest mode 40755";
+}
+
+void TestRestoreRun::metadataComesBackAsItWasBackedUp()
+{
+    QFETCH(QString, piece);
+    QFETCH(QString, shown);
+    if (::geteuid() != 0)
+        QSKIP("needs root: only root keeps owners and trusted attributes as they are");
+    EngineFixture f;
+    buildMetadataPiece(piece, f.Root);
+    const QStringList source = metadataSnapshot(f.Source + "docs/");
+    QVERIFY2(source.join('\n').contains(shown), qPrintable(source.join('\n')));
+    const int row = f.AddProfile({f.Source + "docs"});
+
+    const auto backup = f.Backup(row);
+    const QString restored = f.Root.makeFolder("restored");
+    TRestoreRequest request;
+    request.Paths = {f.Source + "docs"};
+    request.ToFolder = restored;
+    const auto restore = f.Engine.Restore(row, request, false);
+
+    QCOMPARE(backup.Result.Errors, 0);
+    QCOMPARE(metadataSnapshot(f.Target + "docs/"), source);
+    QCOMPARE(restore.Result.Errors, 0);
+    QCOMPARE(metadataSnapshot(restored + "docs/", false),
+             metadataSnapshot(f.Source + "docs/", false));
+    QCOMPARE(f.LogMessages().filter("Not kept"), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestRestoreRun)

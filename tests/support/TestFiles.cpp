@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QString TestFolder::file(const QString &relative) const
 {
@@ -119,4 +120,24 @@ QStringList treeSnapshot(const QString &folder)
     }
     entries.sort();
     return entries;
+}
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return program + QStringLiteral(": ") + process.errorString();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return QString();
+    return program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError());
+}
+
+bool makeLongCopyFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool allocated = ::fallocate(fd, 0, 0, qint64(1) << 30) == 0;
+    return ::close(fd) == 0 && allocated;
 }

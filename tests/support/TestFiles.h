@@ -46,3 +46,11 @@ QByteArray utf16File(const QStringList &lines, bool withMark = true);
 // Runs `program` with `arguments` as the unprivileged user nobody (uid 65534) and returns its
 // exit code, so that tests of unreadable folders and read-only targets also hold under root.
 int runAsNobody(const QString &program, const QStringList &arguments);
+
+// Runs `program` with `arguments` to its end; its error output when it fails, an empty text when
+// it succeeds.
+QString runTool(const QString &program, const QStringList &arguments);
+
+// Makes `path` a file whose copy lasts long enough to be stopped, at once: 1 GiB allocated but
+// never written. (A sparse file would not do: only its data is copied, which takes no time.)
+bool makeLongCopyFile(const QString &path);

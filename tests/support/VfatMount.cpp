@@ -1,25 +1,9 @@
 #include "VfatMount.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-
-namespace
-{
-
-// Runs a tool; its error output when it fails, an empty text when it succeeds.
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return program + QStringLiteral(": ") + process.errorString();
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return QString();
-    return program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError());
-}
-
-} // namespace
 
 VfatMount::VfatMount()
 {
@@ -31,16 +15,16 @@ VfatMount::VfatMount()
     }
     file.close();
     QDir(m_dir.path()).mkdir("mnt");
-    if (const QString failed = run("mkfs.vfat", {image}); !failed.isEmpty()) {
+    if (const QString failed = runTool("mkfs.vfat", {image}); !failed.isEmpty()) {
         m_failure = failed;
         return;
     }
-    const QString kernel = run("mount", {"-o", "loop", image, Folder()});
+    const QString kernel = runTool("mount", {"-o", "loop", image, Folder()});
     if (kernel.isEmpty()) {
         m_mounted = true;
         return;
     }
-    const QString fuse = run("fusefat", {"-o", "rw+", image, Folder()});
+    const QString fuse = runTool("fusefat", {"-o", "rw+", image, Folder()});
     m_mounted = m_fuse = fuse.isEmpty();
     if (!m_mounted)
         m_failure = QStringLiteral("this machine cannot mount a vfat image (%1; %2)")
@@ -50,8 +34,8 @@ VfatMount::VfatMount()
 VfatMount::~VfatMount()
 {
     if (m_mounted)
-        run(m_fuse ? "fusermount" : "umount",
-            m_fuse ? QStringList{"-u", Folder()} : QStringList{Folder()});
+        runTool(m_fuse ? "fusermount" : "umount",
+                m_fuse ? QStringList{"-u", Folder()} : QStringList{Folder()});
 }
 
 QString VfatMount::Folder() const

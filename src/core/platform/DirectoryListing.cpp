@@ -121,5 +121,9 @@ bool TDirectoryListing::ReadDetails(TDirEntryDetails &details, int *error) const
     details.Attr = attr;
     details.Size = regular ? qint64(st.st_size) : 0;
     details.TimeMs = FileTimeOf(st.st_mtim);
+    if (regular && st.st_nlink > 1)
+        details.Shared = TFileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+    else
+        details.Shared.reset();
     return true;
 }

@@ -7,10 +7,12 @@
 // directory and folder-link bits but is never a folder to descend into, so a walk cannot loop.
 
 #include "FileAttributes.h"
+#include "FileIdentity.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <dirent.h>
+#include <optional>
 
 struct TDirEntryDetails {
     int Attr = 0;
@@ -18,6 +20,8 @@ struct TDirEntryDetails {
     qint64 Size = 0;
     // Last-write time, ms since the epoch; local conversion by the text helpers.
     qint64 TimeMs = 0;
+    // A regular file with more than one name (hard links): its identity; none otherwise.
+    std::optional<TFileIdentity> Shared;
 };
 
 class TDirectoryListing

@@ -1,10 +1,11 @@
 #include "KernelCopy.h"
 
 #include "FileDescriptor.h"
+#include "FileMetadata.h"
 #include "FileNames.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -107,8 +108,8 @@ bool renameKeeping(int folder, const QByteArray &part, const QByteArray &target,
 class TPartFile
 {
 public:
-    // `mode`: the permission bits the copy is to have (less the creation mask, which
-    // keepTimeAndMode puts right).
+    // `mode`: the permission bits to create the copy with (the creation mask may take some away;
+    // its metadata puts them right).
     TPartFile(const TTargetFolder &folder, const QString &target, bool targetMissing,
               const TKeptVersionPlace *keepReplaced, mode_t mode)
         : m_folder(folder), m_target(target), m_keepReplaced(keepReplaced)
@@ -124,6 +125,16 @@ public:
             return m_fd < 0 ? errno : 0;
         });
     }
+    // A further name of the file `from` in the open folder `fromFolder` (a hard link): under a
+    // temporary name, which complete() renames as it renames a copy.
+    TPartFile(const TTargetFolder &folder, const QString &target,
+              const TKeptVersionPlace *keepReplaced, int fromFolder, const QByteArray &from)
+        : m_folder(folder), m_target(target), m_keepReplaced(keepReplaced)
+    {
+        m_name = makeNamed([fromFolder, &from, this](const char *name) {
+            return ::linkat(fromFolder, from.constData(), m_folder.Fd(), name, 0) == 0 ? 0 : errno;
+        });
+    }
     ~TPartFile()
     {
         if (m_fd >= 0)
@@ -132,6 +143,8 @@ public:
             ::unlinkat(m_folder.Fd(), m_name.constData(), 0);
     }
     int fd() const { return m_fd; }
+    // The file is there, named or not, to be completed.
+    bool isMade() const { return m_fd >= 0 || !m_name.isEmpty(); }
     int error() const { return m_error; }
     // The previous copy was kept in the version folder.
     bool keptReplaced() const { return m_keptReplaced; }
@@ -177,8 +190,10 @@ private:
         struct stat info;
         if (m_keepReplaced &&
             ::fstatat(m_folder.Fd(), target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            // Private, as the folders of copies are until they get their sources' modes: a
+            // kept version must not be readable where its copy was not.
             const TTargetFolder versions =
-                TTargetFolder::Open(m_keepReplaced->Root, m_keepReplaced->Relative);
+                TTargetFolder::Open(m_keepReplaced->Root, m_keepReplaced->Relative, 0);
             if (!versions.IsOpen()) {
                 if (versions.Outcome() == TTargetFolder::TOutcome::LinkInTheWay)
                     m_linkInTheWay = versions.FailedAt();
@@ -198,6 +213,8 @@ private:
     // False (with errno) when the last write shows its error only now.
     bool closeFile()
     {
+        if (m_fd < 0)
+            return true;
         const int fd = m_fd;
         m_fd = -1;
         return ::close(fd) == 0;
@@ -230,34 +247,21 @@ bool cancelled(const std::atomic<int> &cancelFlag)
     return cancelFlag.load(std::memory_order_relaxed) != 0;
 }
 
-// Plain reads and writes, for file systems and kernels that refuse copy_file_range.
-int copyByReadWrite(int in, int out, qint64 size, qint64 &copied,
-                    const std::atomic<int> &cancelFlag, const TKernelCopyProgress &progress)
+// Writes all of `length` bytes at `offset`, going on after interruptions and short writes.
+int writeAllAt(int out, const char *bytes, size_t length, off_t offset)
 {
-    std::vector<char> buffer(kChunkSize);
-    for (;;) {
-        if (cancelled(cancelFlag))
-            return ECANCELED;
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0) {
+    while (length > 0) {
+        const ssize_t put = ::pwrite(out, bytes, length, offset);
+        if (put < 0) {
             if (errno == EINTR)
                 continue;
             return errno;
         }
-        if (got == 0)
-            return 0;
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(out, buffer.data() + written, size_t(got - written));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            written += put;
-        }
-        copied += got;
-        progress(size, copied);
+        bytes += put;
+        length -= size_t(put);
+        offset += put;
     }
+    return 0;
 }
 
 // The last file system that refused to clone at all: asking again for every file would cost a
@@ -280,73 +284,126 @@ bool refusedByKernelCopy(int error)
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-int copyContent(int in, int out, dev_t device, qint64 size, const std::atomic<int> &cancelFlag,
-                const TKernelCopyProgress &progress)
+// Copies the bytes from `offset` up to `end` (the end of the file when negative) of `in` to the
+// same place in `out`: by the kernel's copy, or by plain reads and writes where the file system
+// or the kernel refuses that before anything was copied. Every piece written passes here, and
+// each is reported with the offset it reached in the file of `size` bytes.
+int copyRange(int in, int out, qint64 offset, qint64 end, qint64 size,
+              const std::atomic<int> &cancelFlag, const TKernelCopyProgress &progress)
 {
-    qint64 copied = 0;
-    if (cancelled(cancelFlag))
-        return ECANCELED;
-    if (size > 0 && cloned(in, out, device)) {
-        progress(size, size);
-        return 0;
-    }
+    loff_t inAt = offset;
+    loff_t outAt = offset;
+    bool byKernel = true;
+    std::vector<char> buffer;
     for (;;) {
         if (cancelled(cancelFlag))
             return ECANCELED;
-        const ssize_t got = ::copy_file_range(in, nullptr, out, nullptr, kChunkSize, 0);
+        const size_t chunk =
+            end < 0 ? kChunkSize : size_t(std::min<qint64>(kChunkSize, end - inAt));
+        if (chunk == 0)
+            return 0;
+        ssize_t got = 0;
+        if (byKernel) {
+            got = ::copy_file_range(in, &inAt, out, &outAt, chunk, 0);
+            if (got < 0 && inAt == offset && refusedByKernelCopy(errno)) {
+                byKernel = false;
+                buffer.resize(kChunkSize);
+                continue;
+            }
+        } else {
+            got = ::pread(in, buffer.data(), chunk, inAt);
+            if (got > 0) {
+                if (const int error = writeAllAt(out, buffer.data(), size_t(got), outAt))
+                    return error;
+                inAt += got;
+                outAt += got;
+            }
+        }
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            // Refused before anything was copied: the read/write loop does the whole file.
-            if (copied == 0 && refusedByKernelCopy(errno))
-                return copyByReadWrite(in, out, size, copied, cancelFlag, progress);
             return errno;
         }
         if (got == 0)
             return 0;
-        copied += got;
-        progress(size, copied);
-        // The whole file as it stood when opened: asking once more only to hear the end would
-        // cost a system call per file. A file that is still growing changes its time, so the
-        // next run takes it again. An empty size may be a file that does not tell its size.
-        if (size > 0 && copied == size)
-            return 0;
+        progress(size, inAt);
     }
 }
 
-// The process's file mode creation mask, which the kernel applies to the mode a file is created
-// with. Read from /proc rather than with umask(), which cannot read the mask without setting it
-// (a race with the other copy threads); -1 when unknown.
-int creationMask()
+// The file takes fewer blocks than its size needs: it has holes (or its data lies in its inode).
+bool hasHoles(const struct stat &info)
 {
-    static const int mask = [] {
-        FILE *status = std::fopen("/proc/self/status", "re");
-        if (!status)
-            return -1;
-        char line[256];
-        int found = -1;
-        while (found < 0 && std::fgets(line, sizeof line, status)) {
-            unsigned value = 0;
-            if (std::sscanf(line, "Umask: %o", &value) == 1)
-                found = int(value);
-        }
-        std::fclose(status);
-        return found;
-    }();
-    return mask;
+    return info.st_size > 0 && qint64(info.st_blocks) * 512 < qint64(info.st_size);
 }
 
-// Time and permission bits of the source; a file system that cannot keep them still gets the
-// content, so failures are ignored. The file was created with the source's permission bits, so
-// they need setting again only where the creation mask took some away.
-void keepTimeAndMode(int out, const struct stat &sourceInfo)
+// Copies a file with holes piece by piece: only its data is written, each piece to its place,
+// so the holes stay holes; the size is set last (a hole at the end has no data to place).
+int copyData(int in, int out, qint64 size, const std::atomic<int> &cancelFlag,
+             const TKernelCopyProgress &progress)
 {
-    const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    (void)::futimens(out, times);
-    const mode_t mode = sourceInfo.st_mode & 0777;
-    const int mask = creationMask();
-    if (mask < 0 || (mode & mode_t(mask)) != 0)
-        (void)::fchmod(out, mode);
+    qint64 at = 0;
+    while (at < size) {
+        const off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;
+        const off_t hole = data < 0 ? -1 : ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0) {
+            // The file system cannot tell where data lies: the whole file is copied.
+            if (at == 0 && (errno == EINVAL || errno == EOPNOTSUPP))
+                return copyRange(in, out, 0, size, size, cancelFlag, progress);
+            return errno;
+        }
+        const qint64 pieceEnd = std::min<qint64>(hole, size);
+        if (data >= pieceEnd)
+            break;
+        if (const int error = copyRange(in, out, data, pieceEnd, size, cancelFlag, progress))
+            return error;
+        at = pieceEnd;
+    }
+    // A file system that cannot extend a file that way (fusefat) takes a last zero byte.
+    if (::ftruncate(out, size) != 0) {
+        if (const int error = writeAllAt(out, "", 1, off_t(size - 1)))
+            return error;
+    }
+    progress(size, size);
+    return 0;
+}
+
+int copyContent(int in, int out, dev_t device, const struct stat &info,
+                const std::atomic<int> &cancelFlag, const TKernelCopyProgress &progress)
+{
+    const qint64 size = info.st_size;
+    if (cancelled(cancelFlag))
+        return ECANCELED;
+    // A clone shares the blocks, holes and all.
+    if (size > 0 && cloned(in, out, device)) {
+        progress(size, size);
+        return 0;
+    }
+    if (hasHoles(info))
+        return copyData(in, out, size, cancelFlag, progress);
+    // The whole file as it stood when opened: asking once more only to hear the end would cost a
+    // system call per file. A file that is still growing changes its time, so the next run takes
+    // it again. An empty size may be a file that does not tell its size: it is read to its end.
+    return copyRange(in, out, 0, size > 0 ? size : -1, size, cancelFlag, progress);
+}
+
+// Gives the complete copy in `out` the metadata of its source, and tells what its file system
+// could not hold: a file system that cannot keep something still gets the content.
+TMetadataLoss keepMetadata(int out, const TFileMetadata &metadata, const struct stat &sourceInfo,
+                           const TTargetFolder &folder, TOwnership ownership, int &error)
+{
+    TFileMetadata::TTarget target;
+    if (::fstat(out, &target.Info) != 0) {
+        error = errno;
+        return {};
+    }
+    // Only where a copy may have inherited an ACL that its source lacks is it looked for.
+    target.MayHoldOthers = ownership == TOwnership::Keep && folder.PassesOnAcl();
+    TMetadataLoss loss = metadata.ApplyTo(out, target);
+    if (hasHoles(sourceInfo) && qint64(target.Info.st_blocks) * 512 >= qint64(target.Info.st_size))
+        loss.Note(TMetadataPart::Holes, EOPNOTSUPP);
+    return loss;
 }
 
 TKernelCopyResult failed(int error)
@@ -354,24 +411,32 @@ TKernelCopyResult failed(int error)
     return {.Error = error};
 }
 
+// The part could not take the target's name: errno says why.
+TKernelCopyResult incomplete(const TPartFile &part)
+{
+    TKernelCopyResult result = failed(errno);
+    result.LinkInTheWay = part.linkInTheWay();
+    return result;
+}
+
 } // namespace
 
 TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &folder,
                                     const QString &target, const std::atomic<int> &cancelFlag,
                                     const TKernelCopyProgress &progress, bool targetSeenMissing,
-                                    const TKeptVersionPlace *keepReplaced)
+                                    const TKeptVersionPlace *keepReplaced, TOwnership ownership)
 {
     const auto in = TFileDescriptor::openForReading(source);
     if (!in.isOpen())
         return failed(errno);
     return CopyFileReplacing(in, folder, target, cancelFlag, progress, targetSeenMissing,
-                             keepReplaced);
+                             keepReplaced, ownership);
 }
 
 TKernelCopyResult CopyFileReplacing(const TFileDescriptor &in, const TTargetFolder &folder,
                                     const QString &target, const std::atomic<int> &cancelFlag,
                                     const TKernelCopyProgress &progress, bool targetSeenMissing,
-                                    const TKeptVersionPlace *keepReplaced)
+                                    const TKeptVersionPlace *keepReplaced, TOwnership ownership)
 {
     struct stat sourceInfo;
     if (::fstat(in.get(), &sourceInfo) != 0)
@@ -388,24 +453,43 @@ TKernelCopyResult CopyFileReplacing(const TFileDescriptor &in, const TTargetFold
             return failed(refusal);
     }
 
-    TPartFile part(folder, target, targetMissing, keepReplaced, sourceInfo.st_mode & 0777);
+    const TFileMetadata metadata = TFileMetadata::Read(in.get(), sourceInfo, ownership);
+    TPartFile part(folder, target, targetMissing, keepReplaced, metadata.CreationMode());
     if (part.fd() < 0)
         return failed(part.error());
-    if (const int error = copyContent(in.get(), part.fd(), folder.Device(), sourceInfo.st_size,
-                                      cancelFlag, progress))
+    if (const int error =
+            copyContent(in.get(), part.fd(), folder.Device(), sourceInfo, cancelFlag, progress))
         return failed(error);
     // Read before the time goes onto the copy: a change the copy missed shows here.
     struct stat endInfo;
     if (::fstat(in.get(), &endInfo) != 0)
         return failed(errno);
-    keepTimeAndMode(part.fd(), sourceInfo);
-    if (!part.complete(targetName)) {
-        TKernelCopyResult result = failed(errno);
-        result.LinkInTheWay = part.linkInTheWay();
-        return result;
-    }
+    int error = 0;
+    const TMetadataLoss notKept =
+        keepMetadata(part.fd(), metadata, sourceInfo, folder, ownership, error);
+    if (error != 0)
+        return failed(error);
+    if (!part.complete(targetName))
+        return incomplete(part);
     return {.Copied = true,
             .KeptReplaced = part.keptReplaced(),
             .SourceSize = qint64(endInfo.st_size),
-            .SourceModified = FileTimeOf(endInfo.st_mtim)};
+            .SourceModified = FileTimeOf(endInfo.st_mtim),
+            .NotKept = notKept};
+}
+
+TKernelCopyResult LinkFileReplacing(const TTargetFolder &fromFolder, const QString &from,
+                                    const TTargetFolder &folder, const QString &target,
+                                    const TKeptVersionPlace *keepReplaced)
+{
+    const QByteArray targetName = TextToFileName(target);
+    bool targetMissing = false;
+    if (const int refusal = folder.RefusalToReplace(targetName, targetMissing))
+        return failed(refusal);
+    TPartFile part(folder, target, keepReplaced, fromFolder.Fd(), TextToFileName(from));
+    if (!part.isMade())
+        return failed(part.error());
+    if (!part.complete(targetName))
+        return incomplete(part);
+    return {.Copied = true, .KeptReplaced = part.keptReplaced()};
 }

@@ -8,10 +8,11 @@
 // the target's folder ("." + name + ".fernhold-part", or a short random hidden name when that is
 // too long for the file system). The content is copied by cloning the blocks where the file
 // system can share them and otherwise by the kernel's own copy in chunks of 1 MiB (plain reads
-// and writes where that is refused). The last-write time and the permission bits follow (a file
-// system that refuses them does not fail the copy), and only then does the file take the
-// target's name (replacing a previous copy in one rename). A stop or a failure leaves no
-// temporary file.
+// and writes where that is refused); a file with holes has only its data copied, so the holes
+// stay holes. The source's metadata follows (FileMetadata: owner, permission bits, attributes,
+// ACLs, times; what the file system cannot hold does not fail the copy but is told), and only
+// then does the file take the target's name (replacing a previous copy in one rename). A stop or
+// a failure leaves no temporary file.
 //
 // A copy may keep the previous copy it replaces in a version folder. It is kept only once the new
 // copy is complete, and at no moment does the target's name hold anything but the whole previous
@@ -22,6 +23,7 @@
 // file system that can do neither (vfat) has a moment between moving the previous copy aside
 // and renaming the new one in, and a failure there puts the previous copy back.
 
+#include "FileMetadata.h"
 #include "FileTime.h"
 #include "TargetFolder.h"
 
@@ -46,6 +48,8 @@ struct TKernelCopyResult {
     // Where a symbolic link stood in place of a folder of the version place, which failed the
     // copy; empty otherwise.
     QString LinkInTheWay = {};
+    // What the copy's file system could not hold of its source's metadata.
+    TMetadataLoss NotKept = {};
 };
 
 // Where a copy keeps the previous copy it replaces: the folder `Relative` below the backup target
@@ -67,14 +71,27 @@ struct TKeptVersionPlace {
 // FERNHOLD_KEEP_BY in the environment makes the copy keep the previous copy as a file system
 // without hard links would: "exchange" (swap the names, then move) or "move" (move aside, then
 // rename), so that each way can be tried on any file system.
+//
+// `ownership` says whether the copy keeps its source's owner, attributes and ACLs.
 TKernelCopyResult CopyFileReplacing(const QString &source, const TTargetFolder &folder,
                                     const QString &target, const std::atomic<int> &cancelFlag,
                                     const TKernelCopyProgress &progress,
                                     bool targetSeenMissing = false,
-                                    const TKeptVersionPlace *keepReplaced = nullptr);
+                                    const TKeptVersionPlace *keepReplaced = nullptr,
+                                    TOwnership ownership = TOwnership::Keep);
 // The same from a source the caller has opened (for reading, as a regular file or not).
 TKernelCopyResult CopyFileReplacing(const TFileDescriptor &source, const TTargetFolder &folder,
                                     const QString &target, const std::atomic<int> &cancelFlag,
                                     const TKernelCopyProgress &progress,
                                     bool targetSeenMissing = false,
+                                    const TKeptVersionPlace *keepReplaced = nullptr,
+                                    TOwnership ownership = TOwnership::Keep);
+
+// Makes `target` in `folder` a further name of the file `from` in `fromFolder` (a hard link to a
+// copy made before), the way a copy takes its name: under a temporary name first, then renamed
+// over a previous copy, which is kept at `keepReplaced` when given. The error of a file system
+// that makes no hard links (EPERM, EMLINK, EXDEV) leaves the target as it was, for the caller
+// to copy instead.
+TKernelCopyResult LinkFileReplacing(const TTargetFolder &fromFolder, const QString &from,
+                                    const TTargetFolder &folder, const QString &target,
                                     const TKeptVersionPlace *keepReplaced = nullptr);

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -130,7 +131,8 @@ TTargetFolder::TTargetFolder(TOutcome outcome, int error, const QString &failedA
 
 TTargetFolder::TTargetFolder(TTargetFolder &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_outcome(other.m_outcome), m_error(other.m_error),
-      m_failedAt(std::move(other.m_failedAt)), m_device(other.m_device)
+      m_failedAt(std::move(other.m_failedAt)), m_device(other.m_device),
+      m_passesOnAcl(other.m_passesOnAcl.load())
 {
 }
 
@@ -144,6 +146,7 @@ TTargetFolder &TTargetFolder::operator=(TTargetFolder &&other) noexcept
         m_error = other.m_error;
         m_failedAt = std::move(other.m_failedAt);
         m_device = other.m_device;
+        m_passesOnAcl = other.m_passesOnAcl.load();
     }
     return *this;
 }
@@ -154,17 +157,19 @@ TTargetFolder::~TTargetFolder()
         ::close(m_fd);
 }
 
-TTargetFolder TTargetFolder::Open(const QString &root, QStringView relative)
+TTargetFolder TTargetFolder::Open(const QString &root, QStringView relative,
+                                  qsizetype madePrivateFrom)
 {
-    return open(root, relative, true);
+    return open(root, relative, true, madePrivateFrom);
 }
 
 TTargetFolder TTargetFolder::OpenExisting(const QString &root, QStringView relative)
 {
-    return open(root, relative, false);
+    return open(root, relative, false, -1);
 }
 
-TTargetFolder TTargetFolder::open(const QString &root, QStringView relative, bool makeMissing)
+TTargetFolder TTargetFolder::open(const QString &root, QStringView relative, bool makeMissing,
+                                  qsizetype madePrivateFrom)
 {
     QString reached = root.endsWith(u'/') ? root : root + u'/';
     int fd = ::open(TextToFileName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -182,8 +187,11 @@ TTargetFolder TTargetFolder::open(const QString &root, QStringView relative, boo
         const QByteArray name = TextToFileName(component.toString());
         int next = ::openat(fd, name.constData(), kFolderFlags);
         if (next < 0 && errno == ENOENT && makeMissing) {
+            const bool madePrivate =
+                madePrivateFrom >= 0 && component.data() - relative.data() >= madePrivateFrom;
             // Another program may make it at the same moment: that is as good.
-            if (::mkdirat(fd, name.constData(), 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(fd, name.constData(), madePrivate ? 0700 : 0777) != 0 &&
+                errno != EEXIST) {
                 const int error = errno;
                 ::close(fd);
                 return TTargetFolder(TOutcome::Failed, error, reached.chopped(1));
@@ -206,6 +214,16 @@ TTargetFolder TTargetFolder::open(const QString &root, QStringView relative, boo
     if (::fstat(fd, &info) == 0)
         folder.m_device = info.st_dev;
     return folder;
+}
+
+bool TTargetFolder::PassesOnAcl() const
+{
+    int passes = m_passesOnAcl.load(std::memory_order_relaxed);
+    if (passes < 0) {
+        passes = ::fgetxattr(m_fd, "system.posix_acl_default", nullptr, 0) > 0 ? 1 : 0;
+        m_passesOnAcl.store(passes, std::memory_order_relaxed);
+    }
+    return passes == 1;
 }
 
 QByteArray TTargetFolder::MakeTemporary(const QString &name,

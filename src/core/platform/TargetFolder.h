@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <sys/types.h>
@@ -30,8 +31,10 @@ public:
 
     // Opens the folder `relative` ("a/b/"; empty for the backup target itself) below the backup
     // target `root`, making the folders that are missing. Empty and "." components are passed
-    // over.
-    static TTargetFolder Open(const QString &root, QStringView relative);
+    // over. Folders made from the offset `madePrivateFrom` of `relative` on are private (mode
+    // 700) until their owner gives them their final mode; -1: none is.
+    static TTargetFolder Open(const QString &root, QStringView relative,
+                              qsizetype madePrivateFrom = -1);
     // The same for walks that only read or remove: nothing is made, and a missing folder fails
     // with ENOENT.
     static TTargetFolder OpenExisting(const QString &root, QStringView relative);
@@ -54,6 +57,8 @@ public:
     int Error() const { return m_error; }
     // The path (without a trailing "/") at which the opening stopped; empty when open.
     const QString &FailedAt() const { return m_failedAt; }
+    // The folder has a default ACL, which every file made in it inherits. Asked once.
+    bool PassesOnAcl() const;
 
     // Makes a temporary entry for `name` in this folder through `make`, which is handed the
     // temporary name and answers 0 or an errno (EEXIST when the name is taken): first
@@ -117,13 +122,16 @@ public:
 
 private:
     TTargetFolder(TOutcome outcome, int error, const QString &failedAt);
-    static TTargetFolder open(const QString &root, QStringView relative, bool makeMissing);
+    static TTargetFolder open(const QString &root, QStringView relative, bool makeMissing,
+                              qsizetype madePrivateFrom);
 
     int m_fd = -1;
     TOutcome m_outcome = TOutcome::Failed;
     int m_error = EBADF;
     QString m_failedAt;
     dev_t m_device = 0;
+    // PassesOnAcl once asked (-1: not yet); the copies of a run ask from several threads.
+    mutable std::atomic<int> m_passesOnAcl{-1};
 };
 
 // The name of the temporary file that a copy to `name` writes first: "." + name +

@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr QSize kClientSize(445, 450);
+constexpr QSize kClientSize(445, 482);
 // The longest a profile keeps replaced copies: ten years.
 constexpr int kMostKeepDays = 3650;
 
@@ -42,7 +42,7 @@ TFormSettingBackup::TFormSettingBackup()
     setFont(TahomaFont(15));
 
     PanelTop->setObjectName(QStringLiteral("PanelTop"));
-    PanelTop->setGeometry(0, 0, kClientSize.width(), 390);
+    PanelTop->setGeometry(0, 0, kClientSize.width(), 422);
     PanelTop->setFont(TahomaFont(13));
 
     Label1 =
@@ -72,25 +72,31 @@ TFormSettingBackup::TFormSettingBackup()
     seKeepDays->setSuffix(QStringLiteral(" days"));
     // 0 keeps none: each backup replaces the only copy, as before versions were kept.
     seKeepDays->setSpecialValueText(QStringLiteral("Off"));
+    cbKeepOwners = new QCheckBox(
+        QStringLiteral("Keep owners, extended attributes and ACLs of the files"), PanelTop);
+    cbKeepOwners->setObjectName(QStringLiteral("cbKeepOwners"));
+    cbKeepOwners->setGeometry(16, 388, 409, 24);
 
     btOK = new QPushButton(QStringLiteral("OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setGeometry(239, 396, 84, 32);
+    btOK->setGeometry(239, 428, 84, 32);
     btOK->setDefault(true);
     btCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setGeometry(341, 396, 84, 32);
+    btCancel->setGeometry(341, 428, 84, 32);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool ShowBackupOptions(int &fileConflict, int &dirStruct, bool &skipHidden, qint64 &keepDays)
+bool ShowBackupOptions(int &fileConflict, int &dirStruct, bool &skipHidden, qint64 &keepDays,
+                       bool &keepOwners)
 {
     TFormSettingBackup dialog;
     dialog.radioConflict->SetItemIndex(AsByte(fileConflict));
     dialog.RadioDir->SetItemIndex(AsByte(dirStruct));
     dialog.cbSkipHidden->setChecked(skipHidden);
     dialog.seKeepDays->setValue(int(std::clamp<qint64>(keepDays, 0, kMostKeepDays)));
+    dialog.cbKeepOwners->setChecked(keepOwners);
     CenterFormOnScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -98,6 +104,7 @@ bool ShowBackupOptions(int &fileConflict, int &dirStruct, bool &skipHidden, qint
     dirStruct = dialog.RadioDir->ItemIndex();
     skipHidden = dialog.cbSkipHidden->isChecked();
     keepDays = dialog.seKeepDays->value();
+    keepOwners = dialog.cbKeepOwners->isChecked();
     return true;
 }
 
@@ -110,7 +117,8 @@ void EditBackupOptions(DataStore &store, int row)
     int dirStruct = AsByte(profiles.GetTokenAsInt(row, "DirStruct"));
     bool skipHidden = profiles.GetTokenAsBoolean(row, "SkipHidden");
     qint64 keepDays = profiles.GetTokenAsInt(row, "KeepVersions");
-    if (!ShowBackupOptions(fileConflict, dirStruct, skipHidden, keepDays))
+    bool keepOwners = !profiles.GetTokenAsBoolean(row, "SkipOwners");
+    if (!ShowBackupOptions(fileConflict, dirStruct, skipHidden, keepDays, keepOwners))
         return;
     profiles.UpdateTokenData(row, "FileConflict", fileConflict);
     profiles.UpdateTokenData(row, "DirStruct", dirStruct);
@@ -119,5 +127,7 @@ void EditBackupOptions(DataStore &store, int row)
     // was.
     if (keepDays > 0 || !profiles.GetTokenStr(row, "KeepVersions").isEmpty())
         profiles.UpdateTokenData(row, "KeepVersions", QString::number(keepDays));
+    if (!keepOwners || !profiles.GetTokenStr(row, "SkipOwners").isEmpty())
+        profiles.UpdateTokenData(row, "SkipOwners", !keepOwners);
     store.SaveProfiles();
 }

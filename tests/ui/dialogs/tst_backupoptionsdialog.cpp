@@ -175,40 +175,60 @@ private slots:
         int dir = 0;
         bool skipHidden = false;
         qint64 keepDays = 0;
+        bool keepOwners = true;
 
-        QCOMPARE(ShowBackupOptions(conflict, dir, skipHidden, keepDays), button == "btOK");
+        QCOMPARE(ShowBackupOptions(conflict, dir, skipHidden, keepDays, keepOwners),
+                 button == "btOK");
 
         QVERIFY(answer.Done());
         QCOMPARE(conflict, fileConflict);
         QCOMPARE(dir, dirStruct);
     }
 
-    void skipHiddenIsShownAndStoredOnOk_data()
+    void checkBoxesAreShownAndStoredOnOk_data()
     {
-        QTest::addColumn<QString>("stored"); // "SkipHidden"; "-" for a record written before it
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("stored"); // the token; "-" for a record written before it
         QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("click");
-        QTest::addColumn<QString>("storedAfterOk");
-        QTest::newRow("older record: off, ticked") << "-" << false << true << "1";
-        QTest::newRow("on, unticked") << "1" << true << true << "0";
-        QTest::newRow("off, left alone") << "0" << false << false << "0";
+        QTest::addColumn<QString>("storedAfterOk"); // "-": still not written
+        const QString hidden = "Skip hidden files (names starting with a dot)";
+        QTest::newRow("skip hidden, older record: off, ticked") << hidden << "SkipHidden"
+                                                                << "-" << false << true << "1";
+        QTest::newRow("skip hidden, on, unticked") << hidden << "SkipHidden"
+                                                   << "1" << true << true << "0";
+        QTest::newRow("skip hidden, off, left alone") << hidden << "SkipHidden"
+                                                      << "0" << false << false << "0";
+        const QString owners = "Keep owners, extended attributes and ACLs of the files";
+        QTest::newRow("keep owners, older record: kept, left alone") << owners << "SkipOwners"
+                                                                     << "-" << true << false << "-";
+        QTest::newRow("keep owners, older record: unticked") << owners << "SkipOwners"
+                                                             << "-" << true << true << "1";
+        QTest::newRow("keep owners, left to the target: ticked") << owners << "SkipOwners"
+                                                                 << "1" << false << true << "0";
     }
-    void skipHiddenIsShownAndStoredOnOk()
+    void checkBoxesAreShownAndStoredOnOk()
     {
+        QFETCH(QString, box);
+        QFETCH(QString, token);
         QFETCH(QString, stored);
         QFETCH(bool, shown);
         QFETCH(bool, click);
         QFETCH(QString, storedAfterOk);
         TProfile profile;
         if (stored != "-")
-            profile.store.ProfileList.UpdateTokenData(profile.row, "SkipHidden", stored);
+            profile.store.ProfileList.UpdateTokenData(profile.row, token, stored);
         bool shownChecked = !shown;
         ModalAnswer answer({[&](QWidget *dialog) {
-            auto *box = dialog->findChild<QCheckBox *>("cbSkipHidden");
-            QCOMPARE(box->text(), "Skip hidden files (names starting with a dot)");
-            shownChecked = box->isChecked();
+            QCheckBox *checkBox = nullptr;
+            for (QCheckBox *candidate : dialog->findChildren<QCheckBox *>())
+                if (candidate->text() == box)
+                    checkBox = candidate;
+            QVERIFY(checkBox);
+            shownChecked = checkBox->isChecked();
             if (click)
-                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                QTest::mouseClick(checkBox, Qt::LeftButton, {}, QPoint(8, checkBox->height() / 2));
             QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
         }});
 
@@ -216,7 +236,8 @@ private slots:
 
         QVERIFY(answer.Done());
         QCOMPARE(shownChecked, shown);
-        QCOMPARE(profile.StoredToken("SkipHidden"), storedAfterOk);
+        const QString after = profile.StoredToken(token);
+        QCOMPARE(after.isEmpty() ? QStringLiteral("-") : after, storedAfterOk);
     }
 
     void keptCopiesDaysAreShownAndStoredOnOk_data()
