@@ -364,7 +364,7 @@ void TBackupRun::storeFolderLink(const QString &Path, const TSearchRec &Rec)
     if (!text)
         return failed(CopyFailureText(errno));
     const std::shared_ptr<const TTargetFolder> open =
-        openTargetFolder(folder, m_writtenFolders->PrivateFrom(m_itemTargetBase, m_itemBasePath));
+        openTargetFolder(folder, m_itemTargetBase, m_itemBasePath);
     if (!open->IsOpen())
         return failed(TargetFolderFailure(*open).FailureText);
     int error = 0;
@@ -420,13 +420,14 @@ bool TBackupRun::changedSinceRead(const TWorkItem &item, const TCopyResult &copy
     return copy.SourceSize != item.Size || copy.SourceModified != item.Time;
 }
 
-std::shared_ptr<const TTargetFolder> TBackupRun::openTargetFolder(const QString &folder,
-                                                                  qsizetype privateFrom)
+std::shared_ptr<const TTargetFolder>
+TBackupRun::openTargetFolder(const QString &folder, const QString &targetBase, QStringView basePath)
 {
     if (folder != m_openFolderPath || !m_openFolder || !m_openFolder->IsOpen()) {
         Q_ASSERT(folder.startsWith(m_backupTarget));
-        m_openFolder = std::make_shared<TTargetFolder>(TTargetFolder::Open(
-            m_backupTarget, QStringView(folder).sliced(m_backupTarget.size()), privateFrom));
+        m_openFolder = std::make_shared<TTargetFolder>(
+            TTargetFolder::Open(m_backupTarget, QStringView(folder).sliced(m_backupTarget.size()),
+                                m_writtenFolders->PrivateFrom(targetBase, basePath)));
         m_openFolderPath = folder;
     }
     return m_openFolder;
@@ -774,10 +775,8 @@ bool TBackupRun::prepareCopy(const TWorkItem &item, std::shared_ptr<const TTarge
     }
     name = item.Name().toString();
     const TWorkFolder &source = *item.Folder;
-    folder = openTargetFolder(
-        item.TargetFolder(),
-        m_writtenFolders->PrivateFrom(source.TargetBase,
-                                      QStringView(source.Path).first(source.BasePathLen)));
+    folder = openTargetFolder(item.TargetFolder(), source.TargetBase,
+                              QStringView(source.Path).first(source.BasePathLen));
     if (folder->IsOpen())
         return true;
     failure = TargetFolderFailure(*folder);

@@ -115,11 +115,11 @@ private:
     void searchItems(const QString &IDKey, TDirStruct DirStruct);
     // Keeps the link to a folder found as `Rec` in `Path` as a link in the target.
     void storeFolderLink(const QString &Path, const TSearchRec &Rec);
-    // The target folder `folder` (below the backup target), opened and made as needed (those
-    // from `privateFrom` on private, see TWrittenFolders); the last one stays open, since files
-    // come folder by folder.
-    std::shared_ptr<const TTargetFolder> openTargetFolder(const QString &folder,
-                                                          qsizetype privateFrom);
+    // The target folder `folder` (below the backup target) of the item whose target folder is
+    // `targetBase` and whose folder is `basePath`, opened and made as needed (private where
+    // TWrittenFolders says); the last one stays open, since files come folder by folder.
+    std::shared_ptr<const TTargetFolder>
+    openTargetFolder(const QString &folder, const QString &targetBase, QStringView basePath);
     // Where the copy of `item` keeps the copy it replaces; none when the profile keeps no
     // versions.
     const TKeptVersionPlace *versionPlaceOf(const TWorkItem &item);

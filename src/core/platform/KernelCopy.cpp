@@ -338,15 +338,17 @@ bool hasHoles(const struct stat &info)
 
 // Copies a file with holes piece by piece: only its data is written, each piece to its place,
 // so the holes stay holes; the size is set last (a hole at the end has no data to place).
+// `holes` tells whether any was found.
 int copyData(int in, int out, qint64 size, const std::atomic<int> &cancelFlag,
-             const TKernelCopyProgress &progress)
+             const TKernelCopyProgress &progress, bool &holes)
 {
     qint64 at = 0;
+    qint64 data = 0;
     while (at < size) {
-        const off_t data = ::lseek(in, at, SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
+        const off_t start = ::lseek(in, at, SEEK_DATA);
+        if (start < 0 && errno == ENXIO)
             break;
-        const off_t hole = data < 0 ? -1 : ::lseek(in, data, SEEK_HOLE);
+        const off_t hole = start < 0 ? -1 : ::lseek(in, start, SEEK_HOLE);
         if (hole < 0) {
             // The file system cannot tell where data lies: the whole file is copied.
             if (at == 0 && (errno == EINVAL || errno == EOPNOTSUPP))
@@ -354,12 +356,14 @@ int copyData(int in, int out, qint64 size, const std::atomic<int> &cancelFlag,
             return errno;
         }
         const qint64 pieceEnd = std::min<qint64>(hole, size);
-        if (data >= pieceEnd)
+        if (start >= pieceEnd)
             break;
-        if (const int error = copyRange(in, out, data, pieceEnd, size, cancelFlag, progress))
+        if (const int error = copyRange(in, out, start, pieceEnd, size, cancelFlag, progress))
             return error;
+        data += pieceEnd - start;
         at = pieceEnd;
     }
+    holes = data < size;
     // A file system that cannot extend a file that way (fusefat) takes a last zero byte.
     if (::ftruncate(out, size) != 0) {
         if (const int error = writeAllAt(out, "", 1, off_t(size - 1)))
@@ -369,9 +373,12 @@ int copyData(int in, int out, qint64 size, const std::atomic<int> &cancelFlag,
     return 0;
 }
 
+// `holes`: the file has holes, which the copy left as holes.
 int copyContent(int in, int out, dev_t device, const struct stat &info,
-                const std::atomic<int> &cancelFlag, const TKernelCopyProgress &progress)
+                const std::atomic<int> &cancelFlag, const TKernelCopyProgress &progress,
+                bool &holes)
 {
+    holes = false;
     const qint64 size = info.st_size;
     if (cancelled(cancelFlag))
         return ECANCELED;
@@ -381,7 +388,7 @@ int copyContent(int in, int out, dev_t device, const struct stat &info,
         return 0;
     }
     if (hasHoles(info))
-        return copyData(in, out, size, cancelFlag, progress);
+        return copyData(in, out, size, cancelFlag, progress, holes);
     // The whole file as it stood when opened: asking once more only to hear the end would cost a
     // system call per file. A file that is still growing changes its time, so the next run takes
     // it again. An empty size may be a file that does not tell its size: it is read to its end.
@@ -389,8 +396,9 @@ int copyContent(int in, int out, dev_t device, const struct stat &info,
 }
 
 // Gives the complete copy in `out` the metadata of its source, and tells what its file system
-// could not hold: a file system that cannot keep something still gets the content.
-TMetadataLoss keepMetadata(int out, const TFileMetadata &metadata, const struct stat &sourceInfo,
+// could not hold: a file system that cannot keep something still gets the content. `holes`: the
+// copy left holes where its source has them, which the file system may have filled.
+TMetadataLoss keepMetadata(int out, const TFileMetadata &metadata, bool holes,
                            const TTargetFolder &folder, TOwnership ownership, int &error)
 {
     TFileMetadata::TTarget target;
@@ -401,7 +409,7 @@ TMetadataLoss keepMetadata(int out, const TFileMetadata &metadata, const struct 
     // Only where a copy may have inherited an ACL that its source lacks is it looked for.
     target.MayHoldOthers = ownership == TOwnership::Keep && folder.PassesOnAcl();
     TMetadataLoss loss = metadata.ApplyTo(out, target);
-    if (hasHoles(sourceInfo) && qint64(target.Info.st_blocks) * 512 >= qint64(target.Info.st_size))
+    if (holes && qint64(target.Info.st_blocks) * 512 >= qint64(target.Info.st_size))
         loss.Note(TMetadataPart::Holes, EOPNOTSUPP);
     return loss;
 }
@@ -457,8 +465,9 @@ TKernelCopyResult CopyFileReplacing(const TFileDescriptor &in, const TTargetFold
     TPartFile part(folder, target, targetMissing, keepReplaced, metadata.CreationMode());
     if (part.fd() < 0)
         return failed(part.error());
-    if (const int error =
-            copyContent(in.get(), part.fd(), folder.Device(), sourceInfo, cancelFlag, progress))
+    bool holes = false;
+    if (const int error = copyContent(in.get(), part.fd(), folder.Device(), sourceInfo, cancelFlag,
+                                      progress, holes))
         return failed(error);
     // Read before the time goes onto the copy: a change the copy missed shows here.
     struct stat endInfo;
@@ -466,7 +475,7 @@ TKernelCopyResult CopyFileReplacing(const TFileDescriptor &in, const TTargetFold
         return failed(errno);
     int error = 0;
     const TMetadataLoss notKept =
-        keepMetadata(part.fd(), metadata, sourceInfo, folder, ownership, error);
+        keepMetadata(part.fd(), metadata, holes, folder, ownership, error);
     if (error != 0)
         return failed(error);
     if (!part.complete(targetName))
