@@ -86,6 +86,18 @@ public:
                Run({"add", "Docs", Source + "b"}).ExitCode == 0;
     }
 
+    // The unprivileged user nobody may then run the tool here: enter the test folder, write the
+    // target, and use the data folder, which becomes its own (one that others may write is
+    // refused).
+    bool LetNobodyRunTheTool()
+    {
+        bool done = ::chmod(QFile::encodeName(Root.path()).constData(), 0777) == 0 &&
+                    ::chmod(QFile::encodeName(Target).constData(), 0777) == 0;
+        for (const QString &entry : QStringList{QString()} + QDir(Data).entryList(QDir::Files))
+            done = done && ::chown(QFile::encodeName(Data + entry).constData(), 65534, 65534) == 0;
+        return done;
+    }
+
     TestFolder Root;
     QString Data;
     QString Source;
@@ -399,11 +411,7 @@ void TestCliCommands::awkwardSourceTreeAsAnUnprivilegedUser()
     QCOMPARE(::chmod(tree + "locked", 0), 0);
     QCOMPARE(f.Run({"create", "Tree"}).ExitCode, 0);
     QCOMPARE(f.Run({"add", "Tree", f.Source + "tree"}).ExitCode, 0);
-    // The unprivileged user may enter the test folder and write the data and the target.
-    for (const QString &path : {f.Root.path(), f.Data, f.Target})
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
-    for (const QString &file : QDir(f.Data).entryList(QDir::Files))
-        QCOMPARE(::chmod(QFile::encodeName(f.Data + file).constData(), 0666), 0);
+    QVERIFY(f.LetNobodyRunTheTool());
 
     const int exitCode =
         runAsNobody(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Tree", f.Target});
@@ -483,13 +491,9 @@ void TestCliCommands::aTargetFolderThatCannotBeMadeFailsWithItsOwnError()
     f.Root.write("src/docs/y.txt", "y");
     QCOMPARE(f.Run({"create", "Docs"}).ExitCode, 0);
     QCOMPARE(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode, 0);
-    // The unprivileged user may write the data and the target, but not make "sub" in docs.
+    // The unprivileged user may write the target, but not make "sub" in docs.
     const QString docs = f.Root.makeFolder("target/docs");
-    for (const QString &path : {f.Root.path(), f.Data, f.Target})
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
-    for (const QString &file : QDir(f.Data).entryList(QDir::Files))
-        QCOMPARE(::chmod(QFile::encodeName(f.Data + file).constData(), 0666), 0);
-    QCOMPARE(::chmod(QFile::encodeName(docs).constData(), 0755), 0);
+    QVERIFY(f.LetNobodyRunTheTool());
 
     const int exitCode =
         runAsNobody(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Docs", f.Target});
