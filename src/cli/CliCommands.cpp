@@ -869,8 +869,8 @@ const TCommandSpec &commandSpec(const QCommandLineParser &parser)
     throw TCliError{QStringLiteral("Unknown command: %1\n\n").arg(positional[0]) + kUsage};
 }
 
-// A data file that cannot be read, or is no regular file, is a data error; one that cannot
-// be saved is a failure, or a full disk.
+// A data file that cannot be read, is no regular file or is not safe to use is a data error;
+// one that cannot be saved is a failure, or a full disk.
 int exitCodeOf(const FileError &error)
 {
     if (error.Kind() != FileError::TKind::Write)
@@ -884,7 +884,9 @@ std::pair<QString, QString> dataLocation(const QCommandLineParser &parser,
 {
     if (!parser.isSet("data"))
         return {DataStore::ResolveProgramFolder(executableFolder), QStringLiteral("Data")};
-    const QString folder = QDir::cleanPath(QFileInfo(parser.value("data")).absoluteFilePath());
+    // Named as the system walks the path ("link/.." is the link's parent), so that every
+    // spelling of one folder is that folder, with one lock.
+    const QString folder = ResolvedPath(parser.value("data"));
     const qsizetype slash = folder.lastIndexOf(u'/');
     if (slash + 1 == folder.size())
         throw TCliError{QStringLiteral("--data cannot name the root folder.")};

@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    InstallStopSignalHandlers();
     PinLocalTimeZone();
     // Taken from argv before Qt sees it: a path argument is bytes, and only FileNameToText keeps
     // every byte of it (QCoreApplication::arguments() replaces what is not valid UTF-8).
@@ -14,6 +15,5 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments.append(FileNameToText(argv[i]));
     QCoreApplication app(argc, argv);
-    InstallStopSignalHandlers();
     return RunCommandLine(arguments, QCoreApplication::applicationDirPath());
 }

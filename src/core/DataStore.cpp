@@ -6,6 +6,7 @@
 #include "Schedules.h"
 #include "Tokens.h"
 #include "core/platform/DataFile.h"
+#include "core/platform/DataFileSafety.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Trash.h"
 
@@ -125,7 +126,7 @@ QString DataStore::HistFileName(const QString &idKey) const
 
 void DataStore::Open()
 {
-    ForceFileFolder(ConfigFileName);
+    ForceFileFolder(ConfigFileName, DataFolderMode);
     Load();
 }
 

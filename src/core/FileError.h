@@ -14,6 +14,7 @@ public:
     enum class TKind {
         Read,           // the file exists but cannot be read
         NotRegularFile, // a folder, a FIFO or a device is in a data file's place
+        Unsafe,         // other users could have put the file there (see DataFileSafety)
         Write,          // the file cannot be written (its previous content is kept)
     };
 
@@ -44,6 +45,8 @@ public:
 private:
     static TKind kindOf(const TDataFileError &error, TKind otherwise)
     {
+        if (!error.Danger.isEmpty())
+            return TKind::Unsafe;
         return error.NotRegularFile ? TKind::NotRegularFile : otherwise;
     }
 

@@ -68,12 +68,18 @@ void TLineSplitter::split(bool final)
         // The LF that may pair with a CR at the very end comes with the next slice.
         if (c == u'\r' && i + 1 == n && !final)
             break;
+        if (qsizetype(i - start) > MaxDataLineLength)
+            throw TLineTooLong{m_lines + 1};
+        ++m_lines;
         m_sink(QStringView(text + start, qsizetype(i - start)));
         if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
+    if (qsizetype(n - start) > MaxDataLineLength)
+        throw TLineTooLong{m_lines + 1};
     if (final && start < n) {
+        ++m_lines;
         m_sink(QStringView(text + start, qsizetype(n - start)));
         start = n;
     }
@@ -138,27 +144,37 @@ bool ReadLineFile(const QString &fileName, const TLineSink &sink,
         break;
     }
     TLineSplitter splitter(sink);
-    if (decode) {
-        QByteArray raw;
-        if (!file.ReadAll(raw))
-            throw FileError::cannotRead(fileName, file.Error());
-        total = raw.size();
-        if (total > 0)
-            splitter.Feed(decode(raw));
-    } else {
-        QByteArray slice(kSliceBytes, Qt::Uninitialized);
-        qint64 got;
-        while ((got = file.Read(slice.data(), slice.size())) > 0) {
-            total += got;
-            splitter.Feed(QByteArrayView(slice.constData(), got));
-            if (keepGoing && !keepGoing())
-                return false;
+    try {
+        if (decode) {
+            QByteArray raw;
+            if (!file.ReadAll(raw))
+                throw FileError::cannotRead(fileName, file.Error());
+            total = raw.size();
+            if (total > 0)
+                splitter.Feed(decode(raw));
+        } else {
+            QByteArray slice(kSliceBytes, Qt::Uninitialized);
+            qint64 got;
+            while ((got = file.Read(slice.data(), slice.size())) > 0) {
+                total += got;
+                splitter.Feed(QByteArrayView(slice.constData(), got));
+                if (keepGoing && !keepGoing())
+                    return false;
+            }
+            if (got < 0)
+                throw FileError::cannotRead(fileName, file.Error());
         }
-        if (got < 0)
-            throw FileError::cannotRead(fileName, file.Error());
+        if (total > 0)
+            splitter.Finish();
+    } catch (const TLineSplitter::TLineTooLong &tooLong) {
+        // Named, not shown: the line may be megabytes long.
+        throw FileError(QStringLiteral("Cannot open file \"%1\". Line %2 is longer than %3 "
+                                       "characters; no data file holds such a line.")
+                            .arg(fileName)
+                            .arg(tooLong.Line)
+                            .arg(MaxDataLineLength),
+                        FileError::TKind::Read);
     }
-    if (total > 0)
-        splitter.Finish();
     if (bytesRead)
         *bytesRead = total;
     return true;

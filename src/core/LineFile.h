@@ -14,12 +14,21 @@
 using TLineSink = std::function<void(QStringView line)>;
 using TByteSink = std::function<bool(QByteArrayView bytes)>;
 
+// The longest line a data file holds: far longer than any path or record, so that a longer one
+// (a damaged or hostile file) is refused before it costs time and memory.
+inline constexpr qsizetype MaxDataLineLength = 1024 * 1024;
+
 // Turns the bytes of a file, handed over in slices of any size, into lines: a leading FF FE mark
 // is skipped, each CR, LF and CR LF ends a line, text after the last line end is a last line, and
-// an odd last byte is dropped. Buffers are reused from slice to slice.
+// an odd last byte is dropped. Buffers are reused from slice to slice. A line longer than
+// MaxDataLineLength throws TLineTooLong as soon as it is seen, end or not.
 class TLineSplitter
 {
 public:
+    struct TLineTooLong {
+        qint64 Line; // counted from 1
+    };
+
     explicit TLineSplitter(TLineSink sink) : m_sink(std::move(sink)) {}
 
     void Feed(QByteArrayView bytes);
@@ -30,6 +39,7 @@ private:
     void split(bool final);
 
     TLineSink m_sink;
+    qint64 m_lines = 0;
     QByteArray m_head;
     bool m_markChecked = false;
     std::vector<char16_t> m_text;
@@ -61,8 +71,8 @@ private:
 // Reads the lines of a data file; a missing file has none. `decode` (when given) turns the whole
 // file's bytes into the text's first. Without it a large file is read in slices and `keepGoing`
 // (when given) is asked after each: false ends the read and the result is false. `bytesRead`
-// receives the size read. Throws FileError when the file exists but cannot be read or is not a
-// regular file.
+// receives the size read. Throws FileError when the file exists but cannot be read, is not a
+// regular file, is not safe to use, or holds a line longer than MaxDataLineLength.
 bool ReadLineFile(const QString &fileName, const TLineSink &sink,
                   const std::function<bool()> &keepGoing = {},
                   const std::function<QByteArray(const QByteArray &)> &decode = {},

@@ -2,12 +2,14 @@
 
 #include "FileError.h"
 #include "Records.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/UserServices.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace
 {
@@ -39,6 +41,30 @@ QString unitDescription(const QString &profileName)
 {
     return QStringLiteral("Fernhold backup of ") +
            OneLineText(profileName).replace(u'%', QStringLiteral("%%"));
+}
+
+bool isControlCharacter(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// Refuses the first value that holds a control character, shown with each one as \xNN.
+void refuseControlCharacters(const QStringList &values)
+{
+    for (const QString &value : values) {
+        if (std::none_of(value.cbegin(), value.cend(), isControlCharacter))
+            continue;
+        QString shown;
+        for (const QChar c : value)
+            shown += isControlCharacter(c)
+                         ? QStringLiteral("\\x") +
+                               QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper()
+                         : QString(c);
+        throw ScheduleRefused(QStringLiteral("A schedule cannot hold a control character (a line "
+                                             "break, a tab...): \"%1\". Choose a name without one.")
+                                  .arg(DisplayFileName(shown))
+                                  .toStdString());
+    }
 }
 
 QString unitFile(const QString &idKey, const char *suffix)
@@ -160,6 +186,7 @@ QString CronLine(const TSchedule &schedule, const QStringList &command)
                    .arg(schedule.Weekday % 7);
         break;
     }
+    refuseControlCharacters(command);
     QStringList arguments;
     for (const QString &argument : command)
         arguments << shellArgument(argument);
@@ -169,6 +196,7 @@ QString CronLine(const TSchedule &schedule, const QStringList &command)
 void WriteScheduleUnits(const QString &idKey, const QString &profileName, const TSchedule &schedule,
                         const QStringList &command)
 {
+    refuseControlCharacters(QStringList(command) << unitDescription(profileName));
     QDir().mkpath(ScheduleUnitFolder());
     writeUnit(unitFile(idKey, ".service"), ServiceUnitText(profileName, command));
     writeUnit(unitFile(idKey, ".timer"), TimerUnitText(profileName, schedule));

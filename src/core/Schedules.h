@@ -13,12 +13,22 @@
 #include <QStringList>
 #include <QTime>
 #include <optional>
+#include <stdexcept>
 
 struct TSchedule {
     enum class TPeriod { Hourly, Daily, Weekly };
     TPeriod Period = TPeriod::Daily;
     int Weekday = 1; // 1 Monday .. 7 Sunday, for Weekly
     QTime Time;      // for Daily and Weekly
+};
+
+// A schedule that cannot be written: a value holds a control character (a line break, a tab, any
+// other below U+0020, or DEL), which no unit line or crontab line can hold as a value; quoted or
+// not, a line break would start a line of its own. The text says which value.
+class ScheduleRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The three-letter day names systemd and the tool use, Monday first.
@@ -34,14 +44,16 @@ QStringList ScheduledBackupCommand(const QString &tool, const QString &dataFolde
                                    const QString &idKey, const QString &target);
 QString TimerUnitText(const QString &profileName, const TSchedule &schedule);
 QString ServiceUnitText(const QString &profileName, const QStringList &command);
+// Throws ScheduleRefused when a value of `command` holds a control character.
 QString CronLine(const TSchedule &schedule, const QStringList &command);
 
-// Writes both units; throws FileError when one cannot be written.
+// Writes both units; throws ScheduleRefused (nothing written) when the profile name or a value of
+// `command` holds a control character, FileError when a unit cannot be written.
 void WriteScheduleUnits(const QString &idKey, const QString &profileName, const TSchedule &schedule,
                         const QStringList &command);
 // Writes the units and enables the timer through the user manager. False when it could not be
 // enabled (no user manager, a container): the units are written, and EnableCommandText says
-// how to enable them. Throws FileError when a unit cannot be written.
+// how to enable them. Throws as WriteScheduleUnits does.
 bool ApplySchedule(const QString &idKey, const QString &profileName, const TSchedule &schedule,
                    const QStringList &command);
 QString EnableCommandText(const QString &idKey);

@@ -19,9 +19,33 @@ class TestStartUp : public QObject
 
 private slots:
     void initTestCase() { ApplyAppStyle(*qApp); }
-    // One case only: the end of the program cannot be undone within the test process.
+    void aDataFolderOthersMayWriteEndsTheStartWithItsReason();
+    // The last case: the end of the program cannot be undone within the test process.
     void quitDuringAPausedCopyEndsTheProgramOnceTheRunHasWoundUp();
 };
+
+void TestStartUp::aDataFolderOthersMayWriteEndsTheStartWithItsReason()
+{
+    TestFolder folder;
+    QVERIFY(MakeProfileWithTool(folder.file("Data"), {folder.file("source")}));
+    QVERIFY(QFile::setPermissions(folder.file("Data"), QFileDevice::Permissions(0x7777)));
+
+    // What the start shows in its message box ("Fernhold cannot start").
+    QString reason;
+    try {
+        RunProgram(folder.path());
+    } catch (const std::exception &error) {
+        reason = QString::fromUtf8(error.what());
+    }
+
+    QVERIFY2(reason.contains(folder.file("Data") +
+                             " can be written by other users (mode 0777), who could put their "
+                             "own files there; no data file is read or written there until it is "
+                             "fixed with: chmod go-w '" +
+                             folder.file("Data") + "'"),
+             qPrintable(reason));
+    QCOMPARE(VisibleWindow("Form1"), nullptr);
+}
 
 void TestStartUp::quitDuringAPausedCopyEndsTheProgramOnceTheRunHasWoundUp()
 {

@@ -86,14 +86,15 @@ public:
                Run({"add", "Docs", Source + "b"}).ExitCode == 0;
     }
 
-    // The unprivileged user may enter the test folder and write the data and the target.
-    bool LetNobodyWrite() const
+    // The unprivileged user nobody may then run the tool here: enter the test folder, write the
+    // target, and use the data folder, which becomes its own (one that others may write is
+    // refused).
+    bool LetNobodyRunTheTool()
     {
-        bool done = true;
-        for (const QString &path : {Root.path(), Data, Target})
-            done = ::chmod(QFile::encodeName(path).constData(), 0777) == 0 && done;
-        for (const QString &file : QDir(Data).entryList(QDir::Files))
-            done = ::chmod(QFile::encodeName(Data + file).constData(), 0666) == 0 && done;
+        bool done = ::chmod(QFile::encodeName(Root.path()).constData(), 0777) == 0 &&
+                    ::chmod(QFile::encodeName(Target).constData(), 0777) == 0;
+        for (const QString &entry : QStringList{QString()} + QDir(Data).entryList(QDir::Files))
+            done = done && ::chown(QFile::encodeName(Data + entry).constData(), 65534, 65534) == 0;
         return done;
     }
 
@@ -413,7 +414,7 @@ void TestCliCommands::awkwardSourceTreeAsAnUnprivilegedUser()
     QCOMPARE(::chmod(tree + "locked", 0), 0);
     QCOMPARE(f.Run({"create", "Tree"}).ExitCode, 0);
     QCOMPARE(f.Run({"add", "Tree", f.Source + "tree"}).ExitCode, 0);
-    QVERIFY(f.LetNobodyWrite());
+    QVERIFY(f.LetNobodyRunTheTool());
 
     const int exitCode =
         runAsNobody(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Tree", f.Target});
@@ -493,10 +494,9 @@ void TestCliCommands::aTargetFolderThatCannotBeMadeFailsWithItsOwnError()
     f.Root.write("src/docs/y.txt", "y");
     QCOMPARE(f.Run({"create", "Docs"}).ExitCode, 0);
     QCOMPARE(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode, 0);
-    // The unprivileged user may write the data and the target, but not make "sub" in docs.
+    // The unprivileged user may write the target, but not make "sub" in docs.
     const QString docs = f.Root.makeFolder("target/docs");
-    QVERIFY(f.LetNobodyWrite());
-    QCOMPARE(::chmod(QFile::encodeName(docs).constData(), 0755), 0);
+    QVERIFY(f.LetNobodyRunTheTool());
 
     const int exitCode =
         runAsNobody(FERNHOLD_CLI_PATH, {"--data", f.Data, "--quiet", "backup", "Docs", f.Target});
@@ -1205,7 +1205,7 @@ void TestCliCommands::anUnprivilegedBackupDropsSetuidAndCanWriteItsFoldersAgain(
     QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
     QCOMPARE(f.Run({"create", "Docs"}).ExitCode, 0);
     QCOMPARE(f.Run({"add", "Docs", f.Source + "docs"}).ExitCode, 0);
-    QVERIFY(f.LetNobodyWrite());
+    QVERIFY(f.LetNobodyRunTheTool());
     const QStringList backup{"--data", f.Data, "--quiet", "backup", "Docs", f.Target};
 
     const int first = runAsNobody(FERNHOLD_CLI_PATH, backup);

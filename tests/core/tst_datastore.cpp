@@ -221,6 +221,41 @@ private slots:
         QCOMPARE(edited.GlobalExcludeList.Lines(), QStringList({"*.tmp", "", "cache"}));
     }
 
+    void newDataFilesAreNeverWritableByOthers_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("folderMode"); // of Data and the folders made above it
+        QTest::addColumn<int>("fileMode");   // of the data files
+        QTest::newRow("umask 000") << 000 << 0755 << 0644;
+        QTest::newRow("umask 002 (user private groups)") << 002 << 0755 << 0644;
+        QTest::newRow("umask 022") << 022 << 0755 << 0644;
+        QTest::newRow("private umask 077") << 077 << 0700 << 0600;
+    }
+
+    void newDataFilesAreNeverWritableByOthers()
+    {
+        QFETCH(int, umask);
+        QFETCH(int, folderMode);
+        QFETCH(int, fileMode);
+        TestFolder folder;
+        const mode_t previous = ::umask(mode_t(umask));
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        DataStore store(folder.file("made/here"));
+        store.Open();
+        store.AddProfile("Work", "");
+
+        const auto modeOf = [&](const char *relative) {
+            struct stat st {
+            };
+            ::stat(QFile::encodeName(folder.file(relative)).constData(), &st);
+            return int(st.st_mode & 07777);
+        };
+        for (const char *made : {"made", "made/here", "made/here/Data"})
+            QCOMPARE(modeOf(made), folderMode);
+        for (const char *file : {"made/here/Data/Profile.txt", "made/here/Data/Config.ini"})
+            QCOMPARE(modeOf(file), fileMode);
+    }
+
     void failedSaveKeepsThePreviousProfileFile()
     {
         // The kernel lets root write anywhere, so the save runs as an unprivileged user in a

@@ -29,6 +29,8 @@ private slots:
     void cleanup();
     void eachPeriodWritesUnitsSystemdAccepts_data();
     void eachPeriodWritesUnitsSystemdAccepts();
+    void aValueWithAControlCharacterWritesNothing_data();
+    void aValueWithAControlCharacterWritesNothing();
     void deletingAProfileRemovesItsScheduleAndNoOtherFolders();
 
 private:
@@ -105,6 +107,63 @@ void TestSchedules::eachPeriodWritesUnitsSystemdAccepts()
     verify.start(analyze, {"verify", "fernhold-7.timer", "fernhold-7.service"});
     QVERIFY(verify.waitForFinished(60000));
     QVERIFY2(verify.exitCode() == 0, verify.readAllStandardError().constData());
+}
+
+void TestSchedules::aValueWithAControlCharacterWritesNothing_data()
+{
+    QTest::addColumn<QString>("profileName");
+    QTest::addColumn<QString>("dataFolder");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("shown"); // the value as the refusal shows it
+
+    QTest::newRow("a line break in the target") << "Docs"
+                                                << "/d/Data/"
+                                                << "/t\nExecStartPre=/bin/touch /tmp/x"
+                                                << "/t\\x0AExecStartPre=/bin/touch /tmp/x";
+    QTest::newRow("a carriage return in the data folder") << "Docs"
+                                                          << "/d\r/Data/"
+                                                          << "/t"
+                                                          << "/d\\x0D/Data/";
+    QTest::newRow("a tab in the target") << "Docs"
+                                         << "/d/Data/"
+                                         << "/t\tx"
+                                         << "/t\\x09x";
+    QTest::newRow("an escape character") << "Docs"
+                                         << "/d/Data/"
+                                         << "/t\x1b[2J"
+                                         << "/t\\x1B[2J";
+    QTest::newRow("DEL") << "Docs"
+                         << "/d/Data/"
+                         << "/t\x7f"
+                         << "/t\\x7F";
+    QTest::newRow("a tab in the profile name") << "Do\tcs"
+                                               << "/d/Data/"
+                                               << "/t"
+                                               << "Fernhold backup of Do\\x09cs";
+}
+
+void TestSchedules::aValueWithAControlCharacterWritesNothing()
+{
+    QFETCH(QString, profileName);
+    QFETCH(QString, dataFolder);
+    QFETCH(QString, target);
+    QFETCH(QString, shown);
+    const TSchedule daily{TSchedule::TPeriod::Daily, 1, QTime(2, 30)};
+    const QStringList command = ScheduledBackupCommand("/bin/true", dataFolder, "7", target);
+    const QString refusal = "A schedule cannot hold a control character (a line break, a "
+                            "tab...): \"" +
+                            shown + "\". Choose a name without one.";
+
+    try {
+        WriteScheduleUnits("7", profileName, daily, command);
+        QFAIL("the units were written");
+    } catch (const ScheduleRefused &refused) {
+        QCOMPARE(QString::fromUtf8(refused.what()), refusal);
+    }
+    QCOMPARE(filesInTree(m_config->path()), QStringList());
+    // The crontab line holds the command alone.
+    if (profileName == "Docs")
+        QVERIFY_THROWS_EXCEPTION(ScheduleRefused, CronLine(daily, command));
 }
 
 void TestSchedules::deletingAProfileRemovesItsScheduleAndNoOtherFolders()

@@ -1,4 +1,5 @@
 #include "core/FileError.h"
+#include "core/LineFile.h"
 #include "core/StrList.h"
 #include "support/TestFiles.h"
 
@@ -277,9 +278,10 @@ private slots:
 
     void loadsLinesThatCrossReadSlices()
     {
-        // Lines longer than one read slice, and a CR LF pair split between two slices.
+        // Lines longer than one read slice (the second as long as a data line may be), and a
+        // CR LF pair split between two slices.
         TestFolder dir;
-        const QString longLine(3 * 1024 * 1024 - 1, u'x');
+        const QString longLine(MaxDataLineLength - 1, u'x');
         QByteArray bytes =
             QByteArray("\xFF\xFE", 2) + utf16(longLine + "\r\n" + longLine + "y\r\nz");
         TStrList list;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTest>
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -115,8 +116,9 @@ private slots:
         root.write("backup/readable.txt", "123", kModified);
         const QString secret = root.write("backup/secret.txt", "kept from nobody", kModified);
         QVERIFY(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+        // The history's folder is nobody's own: one that others may write would be refused.
         const QString out = root.makeFolder("out");
-        QVERIFY(QFile::setPermissions(out, QFileDevice::Permissions(0x7777)));
+        QCOMPARE(::chown(QFile::encodeName(out).constData(), 65534, 65534), 0);
         const QString historyFile = out + "Hist-0001.txt";
 
         const int exitCode = runAsNobody(QCoreApplication::applicationFilePath(),

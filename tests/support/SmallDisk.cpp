@@ -19,7 +19,9 @@ SmallDisk::SmallDisk(int sizeKiB, const QString &folder)
 {
     if (!m_path.endsWith(u'/'))
         m_path += u'/';
-    const QByteArray options = "size=" + QByteArray::number(sizeKiB) + "k";
+    // As a folder the program makes, not tmpfs's own 1777: a Data folder that every user may
+    // write is refused.
+    const QByteArray options = "size=" + QByteArray::number(sizeKiB) + "k,mode=0755";
     if (::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) ==
         0)
         m_mounted = true;

@@ -1,5 +1,6 @@
 #include "DataFile.h"
 
+#include "DataFileSafety.h"
 #include "FileDescriptor.h"
 #include "FileNames.h"
 #include "SystemError.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,11 +22,12 @@ namespace
 // folder may lie inside a backed-up folder) ever picks one up.
 const QByteArray kTempSuffix = QByteArrayLiteral(".fernhold-part");
 constexpr int kTempNameAttempts = 16;
+constexpr qsizetype kTagLength = 8;
 
 QByteArray randomTag()
 {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    QByteArray tag(8, '0');
+    QByteArray tag(kTagLength, '0');
     for (char &c : tag)
         c = kDigits[QRandomGenerator::global()->bounded(int(sizeof(kDigits) - 1))];
     return tag;
@@ -41,16 +44,40 @@ QByteArray finalPath(const QByteArray &path)
     return path;
 }
 
+// A save's temporary file: "." + the data file's name + "." + tag + the suffix.
+bool isSaveLeftover(QByteArrayView name)
+{
+    const qsizetype tagDot = name.size() - kTempSuffix.size() - kTagLength - 1;
+    return name.startsWith('.') && name.endsWith(kTempSuffix) && tagDot > 1 && name[tagDot] == '.';
+}
+
 } // namespace
+
+void RemoveLeftSaves(const QString &dataFolder)
+{
+    DIR *folder = ::opendir(TextToFileName(dataFolder).constData());
+    if (!folder)
+        return;
+    while (const struct dirent *entry = ::readdir(folder)) {
+        struct stat st;
+        if (isSaveLeftover(entry->d_name) &&
+            ::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            (void)::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
 
 QString TDataFileError::Text() const
 {
+    if (!Danger.isEmpty())
+        return Danger;
     return NotRegularFile ? QStringLiteral("Not a regular file") : ErrorText(ErrorNumber);
 }
 
 bool TDataFileError::NoSpace() const
 {
-    return !NotRegularFile && IsNoSpaceError(ErrorNumber);
+    return Danger.isEmpty() && !NotRegularFile && IsNoSpaceError(ErrorNumber);
 }
 
 TDataFileReader::TDataFileReader() = default;
@@ -60,6 +87,9 @@ TDataFileReader::~TDataFileReader() = default;
 TDataFileReader::TOpen TDataFileReader::Open(const QString &fileName)
 {
     m_error = {};
+    m_error.Danger = DataFileDanger(fileName);
+    if (!m_error.Danger.isEmpty())
+        return TOpen::Failed;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer that never comes.
     const int fd =
         ::open(TextToFileName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -122,8 +152,13 @@ TDataFileWriter::~TDataFileWriter()
 
 bool TDataFileWriter::Open()
 {
+    m_error.Danger = DataFileDanger(m_fileName);
+    if (!m_error.Danger.isEmpty()) {
+        m_failed = true;
+        return false;
+    }
     m_finalName = finalPath(TextToFileName(m_fileName));
-    mode_t mode = 0666;
+    mode_t mode = DataFileMode;
     bool existing = false;
     struct stat st;
     if (::stat(m_finalName.constData(), &st) == 0) {
@@ -140,9 +175,8 @@ bool TDataFileWriter::Open()
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < kTempNameAttempts; ++attempt) {
         m_tempName = stem + randomTag() + kTempSuffix;
-        // A new file gets the usual mode (0666 less the umask).
         fd = ::open(m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+                    DataFileMode);
         if (fd < 0 && errno != EEXIST)
             break;
     }

@@ -10,6 +10,8 @@
 // and the close, and only then renames it over the data file. On any failure the temporary file
 // is removed and the previous file stays as it was, so a full disk, a crash or a power cut
 // leaves either the old file or the new one, never a short one.
+//
+// Neither reads nor writes a data file that others could have put in place (DataFileSafety).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,14 +20,21 @@
 
 class TFileDescriptor;
 
+// Removes the temporary files that saves killed half-way left in `dataFolder`; only for the
+// program that holds the folder's lock, as no save of another can be under way then.
+void RemoveLeftSaves(const QString &dataFolder);
+
 // Why a data file could not be read or saved.
 struct TDataFileError {
     // Something other than a regular file (a folder, a FIFO, a device) is in the file's place.
     bool NotRegularFile = false;
+    // Why the file is not safe to use (others may write it or its folder, a link they made), with
+    // the command that mends it; empty when it is.
+    QString Danger;
     // The system's error number otherwise.
     int ErrorNumber = 0;
 
-    // "Not a regular file", or the system's text ("No space left on device").
+    // The danger, "Not a regular file", or the system's text ("No space left on device").
     QString Text() const;
     // The disk, or the user's quota on it, is full.
     bool NoSpace() const;
@@ -37,7 +46,7 @@ public:
     enum class TOpen {
         Opened,  // a regular file, ready to read
         Missing, // nothing at the path: the data reads as empty
-        Failed,  // see Error()
+        Failed,  // see Error(); also when the file or its folder is not safe, even if missing
     };
 
     TDataFileReader();

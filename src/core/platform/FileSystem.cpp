@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 #include "FileNames.h"
 
+#include <QDir>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -34,13 +35,13 @@ std::optional<struct statvfs> fileSystemOf(const QString &folder)
 
 } // namespace
 
-void ForceFileFolder(const QString &fileName)
+void ForceFileFolder(const QString &fileName, unsigned mode)
 {
     // Folder by folder with the names' own bytes (a Qt folder call would re-encode them).
     const QByteArray folder = TextToFileName(fileName.first(fileName.lastIndexOf(u'/') + 1));
     for (qsizetype slash = folder.indexOf('/', 1); slash > 0;
          slash = folder.indexOf('/', slash + 1))
-        (void)::mkdir(folder.first(slash).constData(), 0777);
+        (void)::mkdir(folder.first(slash).constData(), mode_t(mode));
 }
 
 bool PathExists(const QString &path)
@@ -147,6 +148,28 @@ QString RealFolderPath(const QString &folder)
         return QString();
     const QString path = FileNameToText(resolved);
     return path.endsWith(u'/') ? path : path + u'/';
+}
+
+QString ResolvedPath(const QString &path)
+{
+    QByteArray head = TextToFileName(path);
+    if (!head.startsWith('/')) {
+        char current[PATH_MAX];
+        if (::getcwd(current, sizeof current))
+            head = QByteArray(current) + '/' + head;
+    }
+    QByteArray rest;
+    char resolved[PATH_MAX];
+    while (!head.isEmpty()) {
+        if (::realpath(head.constData(), resolved))
+            return QDir::cleanPath(FileNameToText(QByteArray(resolved) + '/' + rest));
+        const qsizetype slash = head.lastIndexOf('/');
+        if (slash < 0)
+            break;
+        rest = head.sliced(slash + 1) + '/' + rest;
+        head = slash == 0 ? QByteArrayLiteral("/") : head.first(slash);
+    }
+    return QDir::cleanPath(FileNameToText(head));
 }
 
 std::optional<QByteArray> LinkText(const QString &path)

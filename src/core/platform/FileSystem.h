@@ -11,9 +11,10 @@
 #include <QString>
 #include <optional>
 
-// Creates the folder part of `fileName` (up to its last "/") with all missing parents. Reports
-// nothing: a folder that cannot be made shows as the error of the next write into it.
-void ForceFileFolder(const QString &fileName);
+// Creates the folder part of `fileName` (up to its last "/") with all missing parents, each with
+// `mode` less the umask. Reports nothing: a folder that cannot be made shows as the error of the
+// next write into it.
+void ForceFileFolder(const QString &fileName, unsigned mode = 0777);
 
 // True when a file or a folder exists at `path`.
 bool PathExists(const QString &path);
@@ -54,6 +55,11 @@ QDateTime FileOrFolderTime(const QString &path);
 // The folder's real path (every link and "." or ".." resolved), ending with "/"; empty when the
 // folder cannot be resolved.
 QString RealFolderPath(const QString &folder);
+
+// `path` (relative to the current folder, or absolute) as the system walks it: the real path of its
+// longest part that exists (every link and "." or ".." in it resolved), then the rest as given,
+// cleaned; no trailing "/". So two spellings of one folder ("link/..", a link to it) give one text.
+QString ResolvedPath(const QString &path);
 
 // The text of the symbolic link at `path`, as the file system holds it; nothing (with errno set)
 // when `path` is not a link or cannot be read.

@@ -1,10 +1,11 @@
 #include "SingleInstance.h"
 
 #include "CommandChannel.h"
+#include "DataFile.h"
+#include "FileSystem.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QThread>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -31,7 +32,8 @@ bool isPrivateFolder(const QByteArray &path)
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_path(PrivateFolder() + u'/' + InstanceName(dataFolder)),
+    : QObject(parent), m_dataFolder(dataFolder),
+      m_path(PrivateFolder() + u'/' + InstanceName(dataFolder)),
       m_lock(m_path + QStringLiteral(".lock"))
 {
     // Only a lock whose process has died is stale, however long the holder has been running.
@@ -46,10 +48,8 @@ TSingleInstance::~TSingleInstance()
 
 QString TSingleInstance::InstanceName(const QString &dataFolder)
 {
-    const QFileInfo info(dataFolder);
-    QString path = info.canonicalFilePath();
-    if (path.isEmpty())
-        path = QDir::cleanPath(info.absoluteFilePath());
+    // The folder's real path: a link to it, or a path through "..", meets the same lock.
+    const QString path = ResolvedPath(dataFolder);
     const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("fernhold-") + QString::fromLatin1(hash.toHex().left(24));
 }
@@ -72,7 +72,13 @@ QString TSingleInstance::PrivateFolder()
 
 bool TSingleInstance::TryLock()
 {
-    return m_lock.isLocked() || m_lock.tryLock(0);
+    if (m_lock.isLocked())
+        return true;
+    if (!m_lock.tryLock(0))
+        return false;
+    // Nobody else writes the folder now: what a killed save left there is nobody's.
+    RemoveLeftSaves(m_dataFolder);
+    return true;
 }
 
 TSingleInstance::TStart TSingleInstance::CheckPreviousInstance()

@@ -1,7 +1,9 @@
 #pragma once
 
 // One program per `Data` folder: the desktop program and the command-line tool both take a lock
-// named after the folder's absolute path, so two of them never write the same data files.
+// named after the folder's real path, so two of them never write the same data files, however
+// the folder was named. The program that takes the lock removes what saves that were killed
+// half-way left in the folder.
 //
 // The desktop program's first instance also listens on a local socket of the same name. A
 // later start finds the lock held, hands one message over to the running instance and ends;
@@ -30,7 +32,7 @@ public:
     explicit TSingleInstance(const QString &dataFolder, QObject *parent = nullptr);
     ~TSingleInstance() override;
 
-    // The command-line tool's start: true when the lock was free and is now held.
+    // The command-line tool's start: true when the lock was free and is now held (or already was).
     bool TryLock();
     enum class TStart {
         Running,    // this process is the running instance: it holds the lock and hears hand-overs
@@ -66,6 +68,7 @@ private:
     bool sendHandOver();
     void readHandOver();
 
+    QString m_dataFolder;
     QString m_path;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;

@@ -38,6 +38,13 @@ void InstallStopSignalHandlers()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A parent may have started us with the signals blocked; blocked, a stop would wait unseen
+    // until the run is over.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 TStopSignalNotifier::TStopSignalNotifier(QObject *parent) : QObject(parent)
@@ -48,6 +55,10 @@ TStopSignalNotifier::TStopSignalNotifier(QObject *parent) : QObject(parent)
         wakeFd.store(m_fds[0]);
     }
     InstallStopSignalHandlers();
+    // A signal that came while the program was starting, before anyone listened, is reported
+    // once the event loop runs.
+    if (StopFlag != RunFlagOff && m_fds[0] >= 0)
+        (void)::write(m_fds[0], "s", 1);
 }
 
 TStopSignalNotifier::~TStopSignalNotifier()

@@ -8,6 +8,8 @@
 
 class QSocketNotifier;
 
+// Called first thing in main(), so that a stop requested while the program starts is kept until
+// the run reads it; the signals are unblocked too.
 void InstallStopSignalHandlers();
 
 // For a program with windows, which must also close them and save on the way out: installs the

@@ -145,7 +145,14 @@ void EditSchedule(DataStore &store, int row, const QString &executableFolder)
         return;
     }
     const QStringList command = ScheduledBackupCommand(tool, store.DataFolder(), idKey, target);
-    if (!ApplySchedule(idKey, name, chosenSchedule(form), command))
+    bool enabled = false;
+    try {
+        enabled = ApplySchedule(idKey, name, chosenSchedule(form), command);
+    } catch (const ScheduleRefused &refused) {
+        ShowMessageDialog(QStringLiteral("Schedule"), QString::fromUtf8(refused.what()));
+        return;
+    }
+    if (!enabled)
         ShowMessageDialog(QStringLiteral("Schedule"),
                           QStringLiteral("The schedule is written, but systemctl --user is not "
                                          "available here. Enable it in a session with a user "

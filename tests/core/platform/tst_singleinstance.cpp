@@ -17,7 +17,9 @@ class TestSingleInstance : public QObject
 private slots:
     void secondStartHandsOverAndEnds();
     void lockIsFreeAgainWhenTheFirstEnds();
+    void everySpellingOfAFolderSharesOneLock_data();
     void everySpellingOfAFolderSharesOneLock();
+    void theNextLockHolderRemovesWhatKilledSavesLeft();
     void otherDataFoldersRunIndependently();
     void theLockAndTheSocketLiveWhereOnlyTheUserCanReach_data();
     void theLockAndTheSocketLiveWhereOnlyTheUserCanReach();
@@ -54,13 +56,54 @@ void TestSingleInstance::lockIsFreeAgainWhenTheFirstEnds()
     QCOMPARE(next.CheckPreviousInstance(), TSingleInstance::TStart::Running);
 }
 
+void TestSingleInstance::everySpellingOfAFolderSharesOneLock_data()
+{
+    // The folder is @a/Data; @deep is a link to @a/b, @alias one to @a/Data.
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("without the trailing slash") << "@a/Data";
+    QTest::newRow("through ..") << "@a/Data/../Data/";
+    QTest::newRow("a link to it") << "@alias/";
+    QTest::newRow("through a link and ..") << "@deep/../Data";
+    QTest::newRow("relative to the current folder") << "a/./Data";
+}
+
 void TestSingleInstance::everySpellingOfAFolderSharesOneLock()
 {
+    QFETCH(QString, spelling);
     TestFolder root;
-    const QString data = root.makeFolder("Data");
-    QCOMPARE(TSingleInstance::InstanceName(data), TSingleInstance::InstanceName(data.chopped(1)));
-    QCOMPARE(TSingleInstance::InstanceName(data),
-             TSingleInstance::InstanceName(root.path() + "/Data/../Data"));
+    const QString data = root.makeFolder("a/Data");
+    root.makeFolder("a/b");
+    QVERIFY(QFile::link(root.file("a/b"), root.file("deep")));
+    QVERIFY(QFile::link(data, root.file("alias")));
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(root.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(current); });
+
+    TSingleInstance first(data);
+    QVERIFY(first.TryLock());
+    TSingleInstance second(spelling.replace(u'@', root.path() + u'/'));
+    QVERIFY(!second.TryLock());
+}
+
+void TestSingleInstance::theNextLockHolderRemovesWhatKilledSavesLeft()
+{
+    TestFolder data;
+    const QString left = data.write(".Profile.txt.k3j4h5g6.fernhold-part", "half a save");
+    // Anything else stays: the data files, a user's own file, and a link named like a left save.
+    const QStringList kept = {"Profile.txt", "notes.fernhold-part", ".Logs.txt.fernhold-part"};
+    for (const QString &name : kept)
+        data.write(name, "kept");
+    QVERIFY(QFile::link(data.file("Profile.txt"), data.file(".Logs.txt.a1b2c3d4.fernhold-part")));
+
+    TSingleInstance tool(data.path());
+    QVERIFY(tool.TryLock());
+
+    QVERIFY(!QFileInfo::exists(left));
+    QStringList expected = kept + QStringList{".Logs.txt.a1b2c3d4.fernhold-part"};
+    QStringList found = folderEntries(data.path());
+    expected.sort();
+    found.sort();
+    QCOMPARE(found, expected);
 }
 
 void TestSingleInstance::otherDataFoldersRunIndependently()

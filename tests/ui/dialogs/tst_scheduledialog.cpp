@@ -17,6 +17,57 @@
 #include <QTest>
 #include <QTimeEdit>
 
+namespace
+{
+
+// A store with the profile "Docs", its schedule's units written to a temporary folder, and a PATH
+// that holds only a stand-in for the tool, so that no user manager is asked and the dialog says
+// how to enable a schedule.
+class ScheduleSandbox
+{
+public:
+    ScheduleSandbox()
+    {
+        QFile::copy("/bin/true", Programs.file("fernhold-cli"));
+        qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+        qputenv("PATH", Programs.path().toLocal8Bit());
+        Store.Open();
+        Store.AddProfile("Docs", "");
+    }
+    ~ScheduleSandbox()
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("PATH", m_path);
+    }
+
+    // Schedules a daily backup of "Docs" to `target` in the dialog; the text of the message it
+    // shows then, if any.
+    QString ScheduleDaily(const QString &target)
+    {
+        TDialogSeen message;
+        ModalAnswer daily({[&](QWidget *dialog) {
+                               auto *form = dynamic_cast<TFormSchedule *>(dialog);
+                               QVERIFY(form);
+                               form->edTarget->setText(target);
+                               form->cbPeriod->setCurrentIndex(2);
+                               QTest::mouseClick(form->btOK, Qt::LeftButton);
+                           },
+                           PressButton("btOK", &message)});
+        EditSchedule(Store, 0, Folder.path());
+        return daily.Done() ? message.Text : QStringLiteral("(the dialog did not open)");
+    }
+
+    TestFolder Folder;
+    TestFolder Config;
+    TestFolder Programs;
+    DataStore Store{Folder.path()};
+
+private:
+    QByteArray m_path = qgetenv("PATH");
+};
+
+} // namespace
+
 class TestScheduleDialog : public QObject
 {
     Q_OBJECT
@@ -25,29 +76,17 @@ private slots:
     void aScheduleIsWrittenShownAgainAndTurnedOff();
     void aRemoteTargetIsCheckedAndWrittenAsTyped_data();
     void aRemoteTargetIsCheckedAndWrittenAsTyped();
+    void aTargetWithAControlCharacterIsRefusedWithItsReason();
 };
 
 void TestScheduleDialog::aScheduleIsWrittenShownAgainAndTurnedOff()
 {
-    TestFolder folder;
-    TestFolder config;
-    TestFolder programs;
-    // The units go to a temporary folder. The PATH holds only a stand-in for the tool, so no
-    // user manager is asked and the dialog says how to enable the schedule.
-    const QString tool = programs.file("fernhold-cli");
-    QVERIFY(QFile::copy("/bin/true", tool));
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", programs.path().toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-        qunsetenv("XDG_CONFIG_HOME");
-        qputenv("PATH", path);
-    });
-    DataStore store(folder.path());
-    store.Open();
-    store.AddProfile("Docs", "");
+    ScheduleSandbox sandbox;
+    TestFolder &folder = sandbox.Folder;
+    DataStore &store = sandbox.Store;
+    const QString tool = sandbox.Programs.file("fernhold-cli");
     const QString target = folder.makeFolder("target").chopped(1);
-    const QString units = config.file("systemd/user/");
+    const QString units = sandbox.Config.file("systemd/user/");
 
     QString nextRun;
     TDialogSeen enable;
@@ -109,45 +148,35 @@ void TestScheduleDialog::aRemoteTargetIsCheckedAndWrittenAsTyped()
     const QString rclone = QStandardPaths::findExecutable("rclone");
     if (rclone.isEmpty())
         QSKIP("rclone is not installed (Debian package rclone): remote targets need it");
-    TestFolder folder;
-    TestFolder config;
-    TestFolder programs;
-    QVERIFY(QFile::copy("/bin/true", programs.file("fernhold-cli")));
-    QVERIFY(QFile::link(rclone, programs.file("rclone")));
-    const QString rcloneConfig = config.write("rclone.conf", "[nas]\ntype = local\n");
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    ScheduleSandbox sandbox;
+    QVERIFY(QFile::link(rclone, sandbox.Programs.file("rclone")));
+    const QString rcloneConfig = sandbox.Config.write("rclone.conf", "[nas]\ntype = local\n");
     qputenv("RCLONE_CONFIG", rcloneConfig.toLocal8Bit());
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", programs.path().toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("RCLONE_CONFIG");
-        qputenv("PATH", path);
-    });
-    DataStore store(folder.path());
-    store.Open();
-    store.AddProfile("Docs", "");
+    const auto restore = qScopeGuard([] { qunsetenv("RCLONE_CONFIG"); });
 
-    TDialogSeen message;
-    ModalAnswer daily({[&](QWidget *dialog) {
-                           auto *form = dynamic_cast<TFormSchedule *>(dialog);
-                           QVERIFY(form);
-                           form->edTarget->setText(target);
-                           form->cbPeriod->setCurrentIndex(2);
-                           QTest::mouseClick(form->btOK, Qt::LeftButton);
-                       },
-                       PressButton("btOK", &message)});
-    EditSchedule(store, 0, folder.path());
-    QVERIFY(daily.Done());
+    const QString message = sandbox.ScheduleDaily(target);
 
-    const QString service = config.file("systemd/user/fernhold-1.service");
+    const QString service = sandbox.Config.file("systemd/user/fernhold-1.service");
     if (refusal.isEmpty()) {
         const QByteArray unit = readBytes(service);
         QVERIFY2(unit.contains("\"" + target.toUtf8() + "\""), unit.constData());
     } else {
-        QCOMPARE(message.Text, refusal);
+        QCOMPARE(message, refusal);
         QVERIFY(!QFile::exists(service));
     }
+}
+
+void TestScheduleDialog::aTargetWithAControlCharacterIsRefusedWithItsReason()
+{
+    ScheduleSandbox sandbox;
+    // A folder that exists, so that only its name is in the way.
+    const QString target = sandbox.Folder.makeFolder("tab\there").chopped(1);
+
+    const QString message = sandbox.ScheduleDaily(target);
+
+    QCOMPARE(message, "A schedule cannot hold a control character (a line break, a tab...): \"" +
+                          sandbox.Folder.path() + "/tab\\x09here\". Choose a name without one.");
+    QCOMPARE(filesInTree(sandbox.Config.path()), QStringList());
 }
 
 QTEST_MAIN(TestScheduleDialog)
