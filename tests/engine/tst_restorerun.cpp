@@ -69,8 +69,10 @@ void buildMetadataPiece(const QString &piece, TestFolder &root)
         QVERIFY(setMode(file, 0640));
         QCOMPARE(runTool("chown", {"-R", "65534:65534", docs + "theirs"}), QString());
     } else if (piece == "extended attributes of a file and a folder") {
-        QVERIFY(
-            setAttribute(root.write("src/docs/tagged.txt", "t", kFirstTime), "user.tag", "blue"));
+        const QString tagged = root.write("src/docs/tagged.txt", "t", kFirstTime);
+        QVERIFY(setAttribute(tagged, "user.tag", "blue"));
+        // Only root may set them, and keep them.
+        QVERIFY(setAttribute(tagged, "trusted.origin", "lab"));
         root.write("src/docs/noted/inner.txt", "i", kFirstTime);
         QVERIFY(setAttribute(docs + "noted", "user.note", "kept"));
     } else if (piece == "access and default ACLs") {
@@ -514,7 +516,7 @@ void TestRestoreRun::metadataComesBackAsItWasBackedUp_data()
                                            << "theirs/file.txt mode 100640 owner 65534:65534";
     QTest::newRow("extended attributes of a file and a folder")
         << "extended attributes of a file and a folder"
-        << "attributes user.note=";
+        << "attributes trusted.origin=";
     QTest::newRow("access and default ACLs") << "access and default ACLs"
                                              << "system.posix_acl_default=";
     QTest::newRow("hard links") << "hard links"
