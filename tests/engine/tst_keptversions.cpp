@@ -97,6 +97,12 @@ void TestKeptVersions::aReplacedCopyIsKeptUnderTheRunsDateAndTime()
     const QString kept = versionsOf(f) + runs[0] + "/docs/sub/a.txt";
     QCOMPARE(readBytes(kept), "first content");
     QCOMPARE(QFileInfo(kept).lastModified(), kFirstTime);
+    // Private: a kept version is not readable where its copy was not.
+    for (const QString &folder : {versionsOf(f), versionsOf(f) + runs[0] + "/docs/sub"})
+        QCOMPARE(QFileInfo(folder).permissions() &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadOwner |
+                       QFile::WriteOwner | QFile::ExeOwner),
+                 QFile::Permissions());
     // Only the replaced file is kept, and nothing of ours is left beside the copies.
     QCOMPARE(QDir(versionsOf(f) + runs[0] + "/docs")
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
